@@ -1,0 +1,39 @@
+// Everything one run of the game needs: every subsystem's classes, the world, the store
+// and the services behind the platform interfaces. The window player, the headless runner
+// and the tools all start the game through this.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "engine/core/World.h"
+#include "engine/reflect/Registry.h"
+#include "engine/store/KeyValueStore.h"
+
+namespace runner {
+
+class Game {
+  public:
+    struct Options {
+        // Empty: the user's data directory.
+        std::filesystem::path storePath;
+        bool memoryStore = false;
+        std::optional<std::filesystem::path> assets;
+    };
+
+    explicit Game(const Options& options);
+    ~Game();
+
+    // All component classes of the engine and the game, registered once.
+    static const engine::Registry& Classes();
+
+    engine::World& world() { return *world_; }
+    engine::KeyValueStore& store() { return *store_; }
+
+  private:
+    std::unique_ptr<engine::World> world_;
+    std::unique_ptr<engine::KeyValueStore> store_;
+};
+
+}  // namespace runner

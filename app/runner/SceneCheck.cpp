@@ -1,0 +1,81 @@
+#include "app/runner/SceneCheck.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/runner/Game.h"
+#include "engine/scene/JsonReader.h"
+#include "engine/scene/SceneManager.h"
+
+namespace runner {
+
+namespace fs = std::filesystem;
+
+namespace {
+// Scenes and templates sit one folder below the assets root (scenes/, templates/,
+// examples/); a template a file uses is looked up in that root.
+fs::path AssetsRootFor(const fs::path& file) {
+    fs::path root = file.parent_path().parent_path();
+    std::error_code ec;
+    if (fs::is_directory(root / "templates", ec) || fs::is_directory(root / "scenes", ec))
+        return root;
+    return engine::AssetFiles::DefaultRoot();
+}
+
+int CheckFile(const fs::path& file, std::ostream& out) {
+    engine::JsonReader reader;
+    auto parsed = reader.ReadFile(file);
+    if (!parsed.ok) {
+        out << parsed.error << "\n";
+        return 1;
+    }
+    engine::World world(Game::Classes());
+    world.scenes().SetAssets(engine::AssetFiles(AssetsRootFor(file)));
+    const auto& doc = parsed.value;
+    std::vector<engine::LoadError> errors;
+    if (doc.is_object() && doc.contains("objects")) {
+        errors = world.scenes()
+                     .builder()
+                     .BuildSceneFrom(file.stem().string(), doc, file.string())
+                     .errors;
+    } else if (doc.is_object() && (doc.contains("name") || doc.contains("template"))) {
+        if (file.parent_path().filename() != "templates") {
+            out << file.string() << ": a template file belongs in a templates/ folder\n";
+            return 1;
+        }
+        errors = world.scenes().builder().BuildTemplate(file.stem().string()).errors;
+    } else {
+        out << file.string() << ": neither a scene (an object with \"objects\") nor a template "
+            << "(one object with a \"name\")\n";
+        return 1;
+    }
+    for (const auto& e : errors)
+        out << e.Format() << "\n";
+    return static_cast<int>(errors.size());
+}
+}  // namespace
+
+int SceneCheck::Run(const std::vector<std::string>& paths, std::ostream& out) {
+    std::vector<fs::path> files;
+    int errors = 0;
+    for (const auto& p : paths) {
+        std::error_code ec;
+        if (fs::is_directory(p, ec)) {
+            for (auto& entry : fs::recursive_directory_iterator(p, ec))
+                if (entry.is_regular_file() && entry.path().extension() == ".json")
+                    files.push_back(entry.path());
+        } else if (fs::is_regular_file(p, ec)) {
+            files.emplace_back(p);
+        } else {
+            out << p << ": no such file or folder\n";
+            ++errors;
+        }
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files)
+        errors += CheckFile(f, out);
+    out << files.size() << " file(s) checked, " << errors << " error(s)\n";
+    return errors;
+}
+
+}  // namespace runner

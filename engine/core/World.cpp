@@ -1,0 +1,491 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/CallGuard.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
+
+namespace engine {
+
+namespace {
+constexpr std::uint8_t kListBits[3] = {kHookUpdate, kHookFixedUpdate, kHookLateUpdate};
+enum { kUpdate = 0, kFixed = 1, kLate = 2 };
+
+std::string Where(const Component& c, const char* hook) {
+    return std::string(hook) + " of " + c.ClassName() + " on '" + c.gameObject().Path() + "'";
+}
+
+// Pre-order walk of the objects under `root` that are active in the hierarchy, taking
+// root as active; components are collected first so that hooks may change the tree.
+void CollectActive(GameObject& root, std::vector<Ref<Component>>& out) {
+    for (auto& c : root.components())
+        out.emplace_back(c.get());
+    for (auto& child : root.children())
+        if (child->activeSelf()) CollectActive(*child, out);
+}
+}  // namespace
+
+World::World(const Registry& registry)
+    : registry_(registry),
+      scheduler_(time_, log_),
+      invokes_(time_, [this](Behaviour& b, const std::string& op) { CallInvoke(b, op); }),
+      sceneManager_(std::make_unique<SceneManager>(*this)),
+      persistent_(std::make_unique<Scene>("DontDestroyOnLoad")),
+      active_(std::make_unique<Scene>("Untitled")) {
+    persistent_->live_ = true;
+    active_->live_ = true;
+}
+
+World::~World() {
+    Shutdown();
+}
+
+void World::Shutdown() {
+    ClearScene(*active_);
+    ClearScene(*persistent_);
+}
+
+void World::RemoveSystem(WorldSystem* system) {
+    std::erase(systems_, system);
+}
+
+GameObject& World::CreateGameObject(std::string name, GameObject* parent) {
+    auto go = std::make_unique<GameObject>(*this, std::move(name));
+    return AddBuilt(std::move(go), parent);
+}
+
+GameObject& World::AddBuilt(std::unique_ptr<GameObject> go, GameObject* parent) {
+    GameObject* raw = go.get();
+    if (parent) {
+        raw->parent_ = parent;
+        std::function<void(GameObject&)> setScene = [&](GameObject& g) {
+            g.scene_ = parent->scene_;
+            for (auto& c : g.children_)
+                setScene(*c);
+        };
+        setScene(*raw);
+        parent->children_.push_back(std::move(go));
+    } else {
+        active_->AddRoot(std::move(go));
+    }
+    if (raw->scene_ && raw->scene_->live_ && raw->activeInHierarchy()) OnActivated(*raw);
+    return *raw;
+}
+
+void World::DontDestroyOnLoad(GameObject& go) {
+    if (go.parent_) {
+        log_.Warning("DontDestroyOnLoad only works for root GameObjects: '" + go.Path() + "'");
+        return;
+    }
+    if (go.scene_ == persistent_.get() || !go.scene_) return;
+    persistent_->AddRoot(go.scene_->RemoveRoot(go));
+}
+
+void World::AdoptScene(std::unique_ptr<Scene> scene) {
+    ClearScene(*active_);
+    active_ = std::move(scene);
+    active_->live_ = true;
+    // Roots are walked by index: an Awake may add roots to the new scene.
+    for (std::size_t i = 0; i < active_->roots_.size(); ++i) {
+        GameObject& root = *active_->roots_[i];
+        if (root.activeSelf()) OnActivated(root);
+    }
+}
+
+void World::ClearScene(Scene& scene) {
+    while (!scene.roots_.empty())
+        DestroyNow(*scene.roots_.back());
+}
+
+// ---- lifecycle ------------------------------------------------------------------------
+
+void World::OnAttached(Component& c) {
+    c.serial_ = NextSerial();
+    GameObject& go = c.gameObject();
+    if (go.scene_ && go.scene_->live_ && go.activeInHierarchy()) BecameActive(c);
+}
+
+void World::OnActivated(GameObject& root) {
+    std::vector<Ref<Component>> comps;
+    CollectActive(root, comps);
+    for (auto& ref : comps)
+        if (Component* c = ref.Get(); c && c->gameObject().activeInHierarchy()) BecameActive(*c);
+}
+
+void World::OnDeactivated(GameObject& root) {
+    std::vector<Ref<Component>> comps;
+    CollectActive(root, comps);
+    for (auto& ref : comps) {
+        Component* c = ref.Get();
+        if (!c) continue;
+        BecameInactive(*c);
+        // Deactivating an object stops the sequences of all its behaviours, enabled or not.
+        if (auto* b = dynamic_cast<Behaviour*>(c)) scheduler_.StopAllOf(b);
+    }
+}
+
+void World::OnEnabledChanged(Component& c, bool on) {
+    GameObject& go = c.gameObject();
+    if (!go.scene_ || !go.scene_->live_ || !go.activeInHierarchy()) return;
+    if (on)
+        BecameActive(c);
+    else
+        BecameInactive(c);
+}
+
+void World::BecameActive(Component& c) {
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        CallGuard::Run(
+            log_, [&] { return Where(c, "Awake"); }, [&] { c.Awake(); });
+        // Awake may have switched the object off again.
+        if (!c.gameObject().activeInHierarchy()) return;
+    }
+    if (c.live_ || !c.IsEnabledFlag()) return;
+    c.live_ = true;
+    CallGuard::Run(
+        log_, [&] { return Where(c, "OnEnable"); }, [&] { c.OnEnable(); });
+    if (!c.live_) return;
+    if (c.started_) {
+        AddToLists(c);
+    } else if (!c.startQueued_) {
+        c.startQueued_ = true;
+        pendingStart_.emplace_back(&c);
+    }
+}
+
+void World::BecameInactive(Component& c) {
+    if (!c.live_) return;
+    c.live_ = false;
+    RemoveFromLists(c);
+    CallGuard::Run(
+        log_, [&] { return Where(c, "OnDisable"); }, [&] { c.OnDisable(); });
+}
+
+void World::RunStarts() {
+    while (!pendingStart_.empty()) {
+        std::vector<Ref<Component>> batch = std::move(pendingStart_);
+        pendingStart_.clear();
+        std::stable_sort(batch.begin(), batch.end(),
+                         [](const Ref<Component>& a, const Ref<Component>& b) {
+                             const Component* x = a.Get();
+                             const Component* y = b.Get();
+                             if (!x || !y) return x != nullptr && y == nullptr;
+                             if (x->executionOrder_ != y->executionOrder_)
+                                 return x->executionOrder_ < y->executionOrder_;
+                             return x->serial_ < y->serial_;
+                         });
+        for (auto& ref : batch) {
+            Component* c = ref.Get();
+            if (!c) continue;
+            c->startQueued_ = false;
+            if (!c->live_ || c->started_) continue;
+            c->started_ = true;
+            CallGuard::Run(
+                log_, [&] { return Where(*c, "Start"); }, [&] { c->Start(); });
+            if (ref && c->live_) AddToLists(*c);
+        }
+    }
+}
+
+void World::AddToLists(Component& c) {
+    for (int k = 0; k < 3; ++k) {
+        if (!(c.hooks_ & kListBits[k]) || c.slots_[k] >= 0) continue;
+        c.slots_[k] = static_cast<int>(lists_[k].size());
+        lists_[k].push_back(&c);
+    }
+}
+
+void World::RemoveFromLists(Component& c) {
+    for (int k = 0; k < 3; ++k) {
+        if (c.slots_[k] < 0) continue;
+        // A tombstone: lists are never shifted while they are walked.
+        lists_[k][static_cast<std::size_t>(c.slots_[k])] = nullptr;
+        c.slots_[k] = -1;
+        dirty_[k] = true;
+    }
+}
+
+void World::Compact(int k) {
+    if (!dirty_[k]) return;
+    auto& list = lists_[k];
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!list[i]) continue;
+        list[out] = list[i];
+        list[out]->slots_[k] = static_cast<int>(out);
+        ++out;
+    }
+    list.resize(out);
+    dirty_[k] = false;
+}
+
+void World::Dispatch(int k, void (Component::*hook)()) {
+    auto& list = lists_[k];
+    const std::size_t n = list.size();  // newcomers wait for the next frame
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (!c) continue;
+        try {
+            (c->*hook)();
+        } catch (const std::exception& e) {
+            log_.Error(CallGuard::Describe(e) + " (in " +
+                       Where(*c, k == kUpdate  ? "Update"
+                                 : k == kFixed ? "FixedUpdate"
+                                               : "LateUpdate") +
+                       ")");
+        }
+    }
+    Compact(k);
+}
+
+// ---- the frame ------------------------------------------------------------------------
+
+void World::RunFrame(double realDt) {
+    time_.BeginFrame(realDt);
+    input_.BeginFrame();
+    log_.SetStamp(time_.frameCount(), time_.time());
+
+    RunStarts();
+
+    while (time_.TakeFixedStep()) {
+        time_.SetInFixedStep(true);
+        Dispatch(kFixed, &Component::FixedUpdate);
+        for (auto* s : systems_)
+            s->FixedStep();
+        scheduler_.RunFixedStepWaiters();
+        time_.SetInFixedStep(false);
+    }
+
+    InputPhase();
+
+    Dispatch(kUpdate, &Component::Update);
+    invokes_.RunDue();
+    scheduler_.RunTimeWaiters();
+    Dispatch(kLate, &Component::LateUpdate);
+
+    for (auto* s : systems_)
+        s->Render();
+
+    scheduler_.RunEndOfFrameWaiters();
+    ProcessDestroys();
+    sceneManager_->ProcessRequests();
+}
+
+void World::InputPhase() {
+    for (auto* s : systems_)
+        s->InputPhase();
+    for (auto& ref : input_.TakeTouches()) {
+        GameObject* go = ref.Get();
+        if (!go || !go->activeInHierarchy()) continue;
+        std::vector<Ref<Component>> comps;
+        for (auto& c : go->components())
+            comps.emplace_back(c.get());
+        for (auto& c : comps)
+            if (c && c->isActiveAndEnabled())
+                CallGuard::Run(
+                    log_, [&] { return Where(*c, "OnMouseDown"); }, [&] { c->OnMouseDown(); });
+    }
+    for (auto& ref : input_.TakePresses()) {
+        GameObject* go = ref.Get();
+        if (!go) continue;
+        if (auto* button = go->GetComponent<Button>())
+            button->Press();
+        else
+            log_.Warning("No button to press on '" + go->Path() + "'");
+    }
+}
+
+// ---- removal --------------------------------------------------------------------------
+
+void World::Destroy(GameObject& go, float delay) {
+    if (delay > 0) {
+        delayedDestroys_.push_back({time_.time() + delay, Ref<Object>(&go)});
+        return;
+    }
+    if (go.destroyMarked_) return;
+    go.destroyMarked_ = true;
+    destroyQueue_.emplace_back(&go);
+}
+
+void World::Destroy(Component& c, float delay) {
+    if (dynamic_cast<Transform*>(&c)) {
+        log_.Error("Can't remove Transform: remove the object '" + c.gameObject().Path() +
+                   "' instead");
+        return;
+    }
+    if (delay > 0) {
+        delayedDestroys_.push_back({time_.time() + delay, Ref<Object>(&c)});
+        return;
+    }
+    if (c.destroyMarked_) return;
+    c.destroyMarked_ = true;
+    destroyQueue_.emplace_back(&c);
+}
+
+void World::ProcessDestroys() {
+    const double now = time_.time();
+    for (std::size_t i = 0; i < delayedDestroys_.size();) {
+        if (delayedDestroys_[i].due <= now + 1e-9) {
+            Object* target = delayedDestroys_[i].target.Get();
+            delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<long>(i));
+            if (auto* go = dynamic_cast<GameObject*>(target)) Destroy(*go);
+            if (auto* c = dynamic_cast<Component*>(target)) Destroy(*c);
+        } else {
+            ++i;
+        }
+    }
+    // OnDestroy may remove more objects; those go in this same pass.
+    while (!destroyQueue_.empty()) {
+        auto queue = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& ref : queue) {
+            Object* target = ref.Get();
+            if (auto* go = dynamic_cast<GameObject*>(target))
+                DestroyNow(*go);
+            else if (auto* c = dynamic_cast<Component*>(target))
+                DestroyNow(*c);
+        }
+    }
+}
+
+void World::DestroyNow(GameObject& go) {
+    Ref<GameObject> self(&go);
+    if (go.scene_ && go.scene_->live_ && go.activeInHierarchy()) OnDeactivated(go);
+    if (!self) return;
+    // OnDestroy for every awoken component of the subtree, deepest last.
+    std::vector<Ref<Component>> comps;
+    std::function<void(GameObject&)> collect = [&](GameObject& g) {
+        for (auto& c : g.components())
+            comps.emplace_back(c.get());
+        for (auto& child : g.children())
+            collect(*child);
+    };
+    collect(go);
+    for (auto& ref : comps) {
+        Component* c = ref.Get();
+        if (!c) continue;
+        RemoveFromLists(*c);
+        if (auto* b = dynamic_cast<Behaviour*>(c)) {
+            scheduler_.StopAllOf(b);
+            invokes_.Cancel(*b);
+        }
+        if (c->awoken_)
+            CallGuard::Run(
+                log_, [&] { return Where(*c, "OnDestroy"); }, [&] { c->OnDestroy(); });
+    }
+    if (!self) return;
+    std::unique_ptr<GameObject> owned = go.DetachFromParent();
+    // Sequences started by OnDestroy of this subtree must not outlive it.
+    for (auto& ref : comps)
+        if (auto* b = dynamic_cast<Behaviour*>(ref.Get())) {
+            scheduler_.StopAllOf(b);
+            invokes_.Cancel(*b);
+        }
+    owned.reset();
+}
+
+void World::DestroyNow(Component& c) {
+    if (c.live_) BecameInactive(c);
+    RemoveFromLists(c);
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        scheduler_.StopAllOf(b);
+        invokes_.Cancel(*b);
+    }
+    Ref<Component> self(&c);
+    if (c.awoken_)
+        CallGuard::Run(
+            log_, [&] { return Where(c, "OnDestroy"); }, [&] { c.OnDestroy(); });
+    if (!self) return;
+    auto& list = c.gameObject().components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
+    if (it != list.end()) list.erase(it);
+}
+
+// ---- lookups and messages -------------------------------------------------------------
+
+void World::ForEachLive(const std::function<bool(GameObject&)>& visit, bool includeInactive) const {
+    std::function<bool(GameObject&)> walk = [&](GameObject& g) {
+        if (!includeInactive && !g.activeSelf()) return true;
+        if (!visit(g)) return false;
+        for (auto& child : g.children())
+            if (!walk(*child)) return false;
+        return true;
+    };
+    for (const Scene* s : {active_.get(), persistent_.get()})
+        for (auto& root : s->roots())
+            if (!walk(*root)) return;
+}
+
+GameObject* World::FindWithTag(const std::string& tag) const {
+    GameObject* found = nullptr;
+    ForEachLive(
+        [&](GameObject& g) {
+            if (g.tag() != tag) return true;
+            found = &g;
+            return false;
+        },
+        false);
+    return found;
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(const std::string& tag) const {
+    std::vector<GameObject*> out;
+    ForEachLive(
+        [&](GameObject& g) {
+            if (g.tag() == tag) out.push_back(&g);
+            return true;
+        },
+        false);
+    return out;
+}
+
+GameObject* World::Find(const std::string& path, bool includeInactive) const {
+    std::string p = !path.empty() && path[0] == '/' ? path.substr(1) : path;
+    auto slash = p.find('/');
+    std::string first = p.substr(0, slash);
+    for (const Scene* s : {active_.get(), persistent_.get()}) {
+        for (auto& root : s->roots()) {
+            if (root->name() != first) continue;
+            if (!includeInactive && !root->activeSelf()) continue;
+            GameObject* g =
+                slash == std::string::npos ? root.get() : root->Find(p.substr(slash + 1));
+            if (g && (includeInactive || g->activeInHierarchy())) return g;
+        }
+    }
+    return nullptr;
+}
+
+bool World::CallOperation(Component& c, const std::string& operation, const Value& arg) {
+    const ClassInfo* info = c.classInfo();
+    const OpInfo* op = info ? info->FindOp(operation) : nullptr;
+    if (!op) return false;
+    CallGuard::Run(
+        log_,
+        [&] { return c.ClassName() + "." + operation + " on '" + c.gameObject().Path() + "'"; },
+        [&] { op->call(c, arg); });
+    return true;
+}
+
+void World::SendMessage(GameObject& go, const std::string& operation, const Value& arg) {
+    bool received = false;
+    if (go.activeInHierarchy()) {
+        std::vector<Ref<Component>> comps;
+        for (auto& c : go.components())
+            comps.emplace_back(c.get());
+        for (auto& ref : comps)
+            if (Component* c = ref.Get()) received |= CallOperation(*c, operation, arg);
+    }
+    if (!received)
+        log_.Error("SendMessage " + operation + " has no receiver! (object '" + go.Path() + "')");
+}
+
+void World::CallInvoke(Behaviour& b, const std::string& operation) {
+    if (!CallOperation(b, operation))
+        log_.Error("Trying to Invoke method: " + b.ClassName() + "." + operation +
+                   " couldn't be called.");
+}
+
+}  // namespace engine

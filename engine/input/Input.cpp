@@ -1,0 +1,51 @@
+#include "engine/input/Input.h"
+
+#include <utility>
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+float Input::GetAxis(const std::string& axis) const {
+    auto it = axes_.find(axis);
+    return it == axes_.end() ? 0.0f : it->second;
+}
+
+void Input::QueueTouch(GameObject& target) {
+    touches_.emplace_back(&target);
+}
+
+void Input::QueuePress(GameObject& target) {
+    presses_.emplace_back(&target);
+}
+
+void Input::BeginFrame() {
+    downThisFrame_.clear();
+    upThisFrame_.clear();
+    // A key pressed and released between two frames still counts as down for one frame;
+    // its release is then carried to the next frame.
+    std::vector<KeyEvent> later;
+    for (auto& e : keyEvents_) {
+        if (!later.empty()) {
+            later.push_back(e);  // keep the order of whatever follows a carried event
+            continue;
+        }
+        if (e.down) {
+            if (upThisFrame_.count(e.key) || downThisFrame_.count(e.key)) {
+                later.push_back(e);
+                continue;
+            }
+            if (!held_.count(e.key)) downThisFrame_.insert(e.key);
+            held_.insert(e.key);
+        } else {
+            if (downThisFrame_.count(e.key)) {
+                later.push_back(e);
+                continue;
+            }
+            if (held_.erase(e.key)) upThisFrame_.insert(e.key);
+        }
+    }
+    keyEvents_ = std::move(later);
+}
+
+}  // namespace engine

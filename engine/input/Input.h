@@ -1,0 +1,61 @@
+// Input state of the current frame: keys (down, up, held), the pointer and touches, and
+// named axes. Events arrive between frames (from the window or the runner's script) and
+// take effect when the next frame begins.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class GameObject;
+
+class Input {
+  public:
+    // Key names: "A".."Z", "0".."9", "Escape", "Space", "Return", "Left", "Right", "Up",
+    // "Down", "F1".."F12", "Back" (the Android back key arrives as Escape too).
+    bool GetKey(const std::string& key) const { return held_.count(key) > 0; }
+    bool GetKeyDown(const std::string& key) const { return downThisFrame_.count(key) > 0; }
+    bool GetKeyUp(const std::string& key) const { return upThisFrame_.count(key) > 0; }
+
+    float GetAxis(const std::string& axis) const;
+    void SetAxis(const std::string& axis, float value) { axes_[axis] = value; }
+
+    glm::vec2 pointerPosition() const { return pointer_; }
+    void SetPointer(glm::vec2 p) { pointer_ = p; }
+    bool touchSimulation() const { return touchSimulation_; }
+    void setTouchSimulation(bool on) { touchSimulation_ = on; }
+
+    // Queued for the next frame.
+    void QueueKey(const std::string& key, bool down) { keyEvents_.push_back({key, down}); }
+    // A touch on an object's collider, as the hit test of a real touch would find it.
+    void QueueTouch(GameObject& target);
+    // A press on a UI button's object.
+    void QueuePress(GameObject& target);
+
+    // Called by the world at the start of a frame.
+    void BeginFrame();
+    std::vector<Ref<GameObject>> TakeTouches() { return std::exchange(touches_, {}); }
+    std::vector<Ref<GameObject>> TakePresses() { return std::exchange(presses_, {}); }
+
+  private:
+    struct KeyEvent {
+        std::string key;
+        bool down;
+    };
+    std::unordered_set<std::string> held_, downThisFrame_, upThisFrame_;
+    std::unordered_map<std::string, float> axes_;
+    std::vector<KeyEvent> keyEvents_;
+    std::vector<Ref<GameObject>> touches_, presses_;
+    glm::vec2 pointer_{0.0f};
+    bool touchSimulation_ = false;
+};
+
+}  // namespace engine

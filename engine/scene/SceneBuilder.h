@@ -1,0 +1,78 @@
+// Builds objects from scene and template files, and copies of live objects. A build
+// that finds any error returns nothing and every error it found (file, object path,
+// field): nothing half-built is ever handed out. Safe to run off the main thread: it
+// creates objects in no live scene, so no lifecycle hook runs until the world adopts them.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/AssetFiles.h"
+#include "engine/reflect/LoadContext.h"
+
+namespace engine {
+
+class World;
+
+class SceneBuilder {
+  public:
+    SceneBuilder(World& world, const AssetFiles& files) : world_(world), files_(files) {}
+
+    struct SceneResult {
+        std::unique_ptr<Scene> scene;
+        std::vector<LoadError> errors;
+    };
+    struct ObjectResult {
+        std::unique_ptr<GameObject> object;
+        std::vector<LoadError> errors;
+    };
+    using Progress = std::function<void(float)>;
+
+    // "scenes/<name>.json".
+    SceneResult BuildScene(const std::string& name, const Progress& progress = {});
+    SceneResult BuildSceneFrom(const std::string& name, const nlohmann::json& doc,
+                               const std::string& file, const Progress& progress = {});
+    // An instance of "templates/<name>.json"; references starting with '/' are resolved
+    // against `sceneForAbsolute` (null: the world's active scene).
+    ObjectResult BuildTemplate(const std::string& name, const Scene* sceneForAbsolute = nullptr);
+    // A deep copy; references inside the copied subtree point into the copy.
+    ObjectResult Copy(const GameObject& original);
+
+    // Parses a file through the strict reader (duplicate keys and deep nesting refused).
+    std::optional<nlohmann::json> ReadJson(const std::string& relative,
+                                           std::vector<LoadError>& errors);
+
+    // Writes an object the way scene files hold it (used by copies and by tools).
+    static nlohmann::json Encode(const GameObject& go, SaveContext& ctx);
+
+    static constexpr int kMaxTemplateDepth = 16;
+
+  private:
+    struct Build;
+    std::unique_ptr<GameObject> BuildObject(const nlohmann::json& j, Build& b, GameObject* parent,
+                                            const std::string& parentPath);
+    std::unique_ptr<GameObject> Instantiate(const std::string& templateName, Build& b,
+                                            const std::string& pathForErrors);
+    void ApplyObjectKeys(GameObject& go, const nlohmann::json& j, Build& b, bool isTemplateUse);
+    void AddComponents(GameObject& go, const nlohmann::json& list, Build& b);
+    void ApplyFields(Component& c, const nlohmann::json& fields, Build& b);
+    void ApplyOverrides(GameObject& root, const nlohmann::json& overrides, Build& b);
+    static void Resolve(LoadContext& ctx,
+                        const std::function<GameObject*(const std::string&)>& find,
+                        LoadContext* absoluteSink);
+
+    World& world_;
+    const AssetFiles& files_;
+    std::mutex cacheMutex_;
+    std::map<std::string, std::shared_ptr<const nlohmann::json>> templateCache_;
+};
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+// Scene loads by name. A load is a request carried out at the end of the frame; requests
+// of one frame are carried out in the order made and the last one is the scene that
+// remains. Background loads build off the main thread and activate on it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/platform/AssetFiles.h"
+#include "engine/scene/AsyncOperation.h"
+#include "engine/scene/SceneBuilder.h"
+
+namespace engine {
+
+class World;
+
+class SceneManager {
+  public:
+    explicit SceneManager(World& world);
+    ~SceneManager();
+
+    void SetAssets(AssetFiles files) { files_ = std::move(files); }
+    const AssetFiles& assets() const { return files_; }
+    SceneBuilder& builder() { return builder_; }
+
+    void LoadScene(const std::string& name);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    // Loads at once, outside the frame: for start-up, tests and tools. False on errors.
+    bool LoadNow(const std::string& name);
+    std::string activeSceneName() const;
+
+    // Copies of templates and live objects, added to the active scene (or under parent).
+    GameObject* InstantiateTemplate(const std::string& name, GameObject* parent = nullptr);
+    GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr);
+
+    // End-of-frame phase.
+    void ProcessRequests();
+    std::size_t PendingRequests() const { return requests_.size(); }
+
+  private:
+    void Adopt(std::unique_ptr<Scene> scene);
+    void LogErrors(const std::string& what, const std::vector<LoadError>& errors);
+
+    World& world_;
+    AssetFiles files_;
+    SceneBuilder builder_;
+    std::vector<std::string> requests_;
+    std::vector<std::shared_ptr<AsyncOperation>> async_;
+};
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#include "engine/ui/Button.h"
+
+#include "engine/core/CallGuard.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+int Button::AddListener(std::function<void()> listener) {
+    listeners_.push_back({nextId_, std::move(listener)});
+    return nextId_++;
+}
+
+void Button::RemoveListener(int id) {
+    std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
+}
+
+void Button::RemoveAllListeners() {
+    listeners_.clear();
+}
+
+void Button::Press() {
+    if (!interactable || !isActiveAndEnabled()) return;
+    Ref<Button> self(this);
+    auto where = [&] { return "a click listener of '" + gameObject().Path() + "'"; };
+    // Stored calls first, then code listeners; each is its own callback boundary. A copy
+    // of the list, because a listener may add or remove listeners.
+    auto calls = onClick;
+    for (const auto& call : calls) {
+        if (!self) return;
+        CallGuard::Run(world().log(), where, [&] { call.Invoke(world()); });
+    }
+    auto listeners = listeners_;
+    for (const auto& l : listeners) {
+        if (!self) return;
+        CallGuard::Run(world().log(), where, l.fn);
+    }
+}
+
+}  // namespace engine
