@@ -152,17 +152,20 @@ bool ScriptRunner::Execute(const Command& c) {
             [&](const ExpectStore& e) {
                 auto* store = world_.Service<engine::KeyValueStore>();
                 if (!store) return Fail(line, "no store");
+                // A get of another type gives the default: two different defaults tell a
+                // stored value apart from a type mismatch.
                 bool ok = std::visit(
                     Overloaded{[&](int v) {
-                                   return store->HasKey(e.key) && store->GetInt(e.key, v + 1) == v;
+                                   return store->GetInt(e.key, 0) == v &&
+                                          store->GetInt(e.key, 1) == v;
                                },
                                [&](float v) {
-                                   return store->HasKey(e.key) &&
-                                          std::fabs(store->GetFloat(e.key, v + 1.0f) - v) < 1e-6f;
+                                   return std::fabs(store->GetFloat(e.key, 0.0f) - v) < 1e-6f &&
+                                          std::fabs(store->GetFloat(e.key, 1.0f) - v) < 1e-6f;
                                },
                                [&](const std::string& v) {
-                                   return store->HasKey(e.key) &&
-                                          store->GetString(e.key, v + "?") == v;
+                                   return store->GetString(e.key, "") == v &&
+                                          store->GetString(e.key, "x") == v;
                                }},
                     e.value);
                 if (ok) return true;

@@ -128,7 +128,8 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
 
 Component* GameObject::Attach(std::unique_ptr<Component> c, const ClassInfo* info,
                               std::uint8_t hooks) {
-    if (!info) info = world_->registry().Find(typeid(*c));
+    Component& component = *c;
+    if (!info) info = world_->registry().Find(typeid(component));
     c->gameObject_ = this;
     c->classInfo_ = info;
     c->hooks_ = info ? info->hooks : hooks;

@@ -1,0 +1,158 @@
+#include "app/runner/Script.h"
+
+#include <array>
+#include <charconv>
+#include <system_error>
+#include <type_traits>
+
+namespace runner {
+
+namespace {
+
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
+std::string Quote(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+bool NeedsQuotes(std::string_view name) {
+    return name.empty() || name.find_first_of(" \t\"#") != std::string_view::npos;
+}
+
+// The shortest fixed notation that reads back to the same value, always with a fraction so
+// that a float argument does not read back as an int.
+template <class T>
+std::string FormatDecimal(T value) {
+    std::array<char, 512> buffer{};
+    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                   std::chars_format::fixed);
+    if (ec != std::errc{}) return "0.0";  // cannot happen: the buffer holds any finite value
+    std::string text(buffer.data(), end);
+    if (text.find('.') == std::string::npos) text += ".0";
+    return text;
+}
+
+const char* KeyActionWord(KeyAction action) {
+    switch (action) {
+        case KeyAction::Down:
+            return "down";
+        case KeyAction::Up:
+            return "up";
+        case KeyAction::Tap:
+            return "tap";
+    }
+    return "tap";
+}
+
+}  // namespace
+
+Target Target::ByPath(std::vector<std::string> names) {
+    Target target;
+    target.kind = Kind::Path;
+    target.path = std::move(names);
+    return target;
+}
+
+Target Target::ByTag(std::string tagName) {
+    Target target;
+    target.kind = Kind::Tag;
+    target.tag = std::move(tagName);
+    return target;
+}
+
+std::string FormatName(std::string_view name) {
+    return NeedsQuotes(name) ? Quote(name) : std::string(name);
+}
+
+std::string FormatTarget(const Target& target) {
+    if (target.kind == Target::Kind::Tag) {
+        return "@" + (NeedsQuotes(target.tag) || target.tag.find('/') != std::string::npos
+                          ? Quote(target.tag)
+                          : target.tag);
+    }
+    std::string out;
+    for (std::size_t i = 0; i < target.path.size(); ++i) {
+        const std::string& name = target.path[i];
+        if (i > 0) out += '/';
+        const bool quote = NeedsQuotes(name) || name.find('/') != std::string::npos ||
+                           (i == 0 && name.front() == '@');
+        out += quote ? Quote(name) : name;
+    }
+    return out;
+}
+
+std::string FormatArgument(const Argument& argument) {
+    return std::visit(Overloaded{
+                          [](std::monostate) { return std::string(); },
+                          [](bool b) { return std::string(b ? "true" : "false"); },
+                          [](int i) { return std::to_string(i); },
+                          [](float f) { return FormatDecimal(f); },
+                          [](const std::string& s) { return Quote(s); },
+                      },
+                      argument);
+}
+
+std::string FormatStoreValue(const StoreValue& value) {
+    return std::visit(Overloaded{
+                          [](int i) { return std::to_string(i); },
+                          [](float f) { return FormatDecimal(f); },
+                          [](const std::string& s) { return Quote(s); },
+                      },
+                      value);
+}
+
+std::string FormatCommand(const CommandBody& body) {
+    return std::visit(
+        Overloaded{
+            [](const Frames& c) { return "frames " + std::to_string(c.count); },
+            [](const Wait& c) { return "wait " + FormatDecimal(c.seconds); },
+            [](const Dt& c) { return "dt " + FormatDecimal(c.seconds); },
+            [](const Press& c) { return "press " + FormatTarget(c.target); },
+            [](const Touch& c) { return "touch " + FormatTarget(c.target); },
+            [](const Key& c) {
+                return std::string("key ") + KeyActionWord(c.action) + " " + FormatName(c.name);
+            },
+            [](const Place& c) {
+                return "place " + FormatTarget(c.target) + " " + FormatDecimal(c.position.x) + " " +
+                       FormatDecimal(c.position.y) + " " + FormatDecimal(c.position.z);
+            },
+            [](const PlaceAt& c) {
+                return "place " + FormatTarget(c.target) + " at " + FormatTarget(c.destination);
+            },
+            [](const Send& c) {
+                std::string out = "send " + FormatTarget(c.target) + " " + FormatName(c.operation);
+                if (!std::holds_alternative<std::monostate>(c.argument)) {
+                    out += " " + FormatArgument(c.argument);
+                }
+                return out;
+            },
+            [](const Load& c) { return "load " + FormatName(c.scene); },
+            [](const ExpectLog& c) {
+                return std::string(c.present ? "expect log " : "expect nolog ") +
+                       FormatName(c.text);
+            },
+            [](const ExpectScene& c) { return "expect scene " + FormatName(c.scene); },
+            [](const ExpectActive& c) {
+                return std::string(c.active ? "expect active " : "expect inactive ") +
+                       FormatTarget(c.target);
+            },
+            [](const ExpectStore& c) {
+                return "expect store " + FormatName(c.key) + " " + FormatStoreValue(c.value);
+            },
+            [](const Seed& c) { return "seed " + std::to_string(c.value); },
+        },
+        body);
+}
+
+}  // namespace runner
