@@ -1,15 +1,37 @@
 #include "engine/EngineClasses.h"
 
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioManager.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Camera.h"
 #include "engine/core/Transform.h"
 #include "engine/debug/DebugLog.h"
+#include "engine/kits/HudNavigationSystem.h"
+#include "engine/kits/Joystick.h"
+#include "engine/kits/SquaredScreenFader.h"
 #include "engine/reflect/Registry.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 
 void RegisterEngineClasses(Registry& registry) {
     registry.Add<Transform>("engine::Transform");
+    registry.Add<Camera>("engine::Camera");
     registry.Add<Button>("engine::Button");
+    registry.Add<Canvas>("engine::Canvas");
+    registry.Add<Text>("engine::Text");
+    registry.Add<Image>("engine::Image");
+    registry.Add<Dropdown>("engine::Dropdown");
+    registry.Add<AudioSource>("engine::AudioSource");
+    registry.Add<AudioManager>("engine::AudioManager");
+    registry.Add<Animator>("engine::Animator");
+    registry.Add<SquaredScreenFader>("engine::SquaredScreenFader");
+    registry.Add<Joystick>("engine::Joystick");
+    registry.Add<HudNavigationSystem>("engine::HudNavigationSystem");
     registry.Add<DebugLog>("engine::DebugLog");
 }
 
