@@ -30,11 +30,12 @@ void Behaviour::StopAllSequences() {
 }
 
 void Behaviour::Invoke(const std::string& operation, float delay) {
-    world().invokes().Add(*this, operation, delay, -1.0);
+    world().invokes().Add(*this, operation, Time::FromFloat(delay), -1.0);
 }
 
 void Behaviour::InvokeRepeating(const std::string& operation, float delay, float interval) {
-    world().invokes().Add(*this, operation, delay, interval < 0 ? 0.0 : interval);
+    world().invokes().Add(*this, operation, Time::FromFloat(delay),
+                          interval < 0 ? 0.0 : Time::FromFloat(interval));
 }
 
 void Behaviour::CancelInvoke() {

@@ -117,7 +117,8 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
         };
         setScene(*this);
     } else {
-        world_->activeScene().AddRoot(std::move(owned));
+        // A root of its own scene: a child of a persistent root stays persistent.
+        (scene_ ? *scene_ : world_->activeScene()).AddRoot(std::move(owned));
     }
     if (worldPositionStays) transform_->SetPositionAndRotation(pos, rot);
     bool live = scene_ && scene_->live();

@@ -2,6 +2,7 @@
 // and the headless runner give exact frame lengths), so every timing is repeatable.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 
 namespace engine {
@@ -23,6 +24,16 @@ class Time {
     std::int64_t frameCount() const { return frameCount_; }
     // Inside FixedUpdate this is the fixed step, as game code expects.
     bool inFixedStep() const { return inFixedStep_; }
+
+    // A duration given as a float (game fields, Invoke delays) as the decimal it was written
+    // as: 0.1f is 0.100000001, which would end a wait one frame after 5 frames of 0.02.
+    static double FromFloat(float seconds) {
+        char text[32];
+        auto written = std::to_chars(text, text + sizeof text, seconds);
+        double value = seconds;
+        std::from_chars(text, written.ptr, value);
+        return value;
+    }
 
     // Called by the world at the start of each frame.
     void BeginFrame(double realDt) {

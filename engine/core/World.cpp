@@ -228,14 +228,14 @@ void World::Dispatch(int k, void (Component::*hook)()) {
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = list[i];
         if (!c) continue;
+        const char* name = k == kUpdate ? "Update" : k == kFixed ? "FixedUpdate" : "LateUpdate";
         try {
             (c->*hook)();
         } catch (const std::exception& e) {
-            log_.Error(CallGuard::Describe(e) + " (in " +
-                       Where(*c, k == kUpdate  ? "Update"
-                                 : k == kFixed ? "FixedUpdate"
-                                               : "LateUpdate") +
-                       ")");
+            log_.Error(CallGuard::Describe(e) + " (in " + Where(*c, name) + ")");
+        } catch (...) {
+            // As CallGuard does: whatever is thrown ends this call only, not the frame.
+            log_.Error("Unknown error (in " + Where(*c, name) + ")");
         }
     }
     Compact(k);
@@ -302,7 +302,7 @@ void World::InputPhase() {
 
 void World::Destroy(GameObject& go, float delay) {
     if (delay > 0) {
-        delayedDestroys_.push_back({time_.time() + delay, Ref<Object>(&go)});
+        delayedDestroys_.push_back({time_.time() + Time::FromFloat(delay), Ref<Object>(&go)});
         return;
     }
     if (go.destroyMarked_) return;
@@ -317,7 +317,7 @@ void World::Destroy(Component& c, float delay) {
         return;
     }
     if (delay > 0) {
-        delayedDestroys_.push_back({time_.time() + delay, Ref<Object>(&c)});
+        delayedDestroys_.push_back({time_.time() + Time::FromFloat(delay), Ref<Object>(&c)});
         return;
     }
     if (c.destroyMarked_) return;
@@ -399,6 +399,11 @@ void World::DestroyNow(Component& c) {
         CallGuard::Run(
             log_, [&] { return Where(c, "OnDestroy"); }, [&] { c.OnDestroy(); });
     if (!self) return;
+    // Sequences and calls started by OnDestroy must not outlive the component.
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        scheduler_.StopAllOf(b);
+        invokes_.Cancel(*b);
+    }
     auto& list = c.gameObject().components_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
     if (it != list.end()) list.erase(it);

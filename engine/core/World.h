@@ -79,6 +79,22 @@ class World {
     // Active objects only, in scene order.
     GameObject* FindWithTag(const std::string& tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) const;
+    // The first active and enabled component of that type, in scene order.
+    template <class T>
+    T* FindObjectOfType() const {
+        T* found = nullptr;
+        ForEachLive(
+            [&](GameObject& g) {
+                for (auto& c : g.components())
+                    if (auto* t = dynamic_cast<T*>(c.get()); t && t->isActiveAndEnabled()) {
+                        found = t;
+                        return false;
+                    }
+                return true;
+            },
+            false);
+        return found;
+    }
     // A path of names from a root ("Level1/HUD"); a leading '/' is allowed.
     GameObject* Find(const std::string& path, bool includeInactive = false) const;
 

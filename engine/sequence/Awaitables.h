@@ -2,9 +2,11 @@
 // the sequence; none of them allocates.
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <utility>
 
+#include "engine/core/Time.h"
 #include "engine/sequence/Scheduler.h"
 #include "engine/sequence/Sequence.h"
 
@@ -13,6 +15,7 @@ namespace engine {
 // Scaled game time; t <= 0 resumes on the next frame.
 struct Seconds {
     explicit Seconds(double t) : seconds(t) {}
+    explicit Seconds(std::same_as<float> auto t) : seconds(Time::FromFloat(t)) {}
     double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Sequence::Handle h) const {
@@ -24,6 +27,7 @@ struct Seconds {
 // Real time: goes on while the game is frozen by the time scale.
 struct RealSeconds {
     explicit RealSeconds(double t) : seconds(t) {}
+    explicit RealSeconds(std::same_as<float> auto t) : seconds(Time::FromFloat(t)) {}
     double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Sequence::Handle h) const {

@@ -28,22 +28,29 @@ void InvokeQueue::Add(Behaviour& owner, std::string operation, double delay, dou
 }
 
 void InvokeQueue::Cancel(const Behaviour& owner) {
-    for (auto& e : heap_)
-        if (e.key == &owner) e.cancelled = true;
+    // Calls already run in this phase wait in deferred_ for the next frame: cancel them too.
+    for (auto* list : {&heap_, &deferred_})
+        for (auto& e : *list)
+            if (e.key == &owner) e.cancelled = true;
     if (current_ && current_->key == &owner) current_->cancelled = true;
 }
 
 void InvokeQueue::Cancel(const Behaviour& owner, const std::string& operation) {
-    for (auto& e : heap_)
-        if (e.key == &owner && e.operation == operation) e.cancelled = true;
+    for (auto* list : {&heap_, &deferred_})
+        for (auto& e : *list)
+            if (e.key == &owner && e.operation == operation) e.cancelled = true;
     if (current_ && current_->key == &owner && current_->operation == operation)
         current_->cancelled = true;
 }
 
 bool InvokeQueue::IsInvoking(const Behaviour& owner, const std::string& operation) const {
-    return std::any_of(heap_.begin(), heap_.end(), [&](const Entry& e) {
+    auto pending = [&](const Entry& e) {
         return !e.cancelled && e.key == &owner && e.operation == operation;
-    });
+    };
+    // A repeating call that is running now is still invoking.
+    if (current_ && current_->interval >= 0 && pending(*current_)) return true;
+    return std::any_of(heap_.begin(), heap_.end(), pending) ||
+           std::any_of(deferred_.begin(), deferred_.end(), pending);
 }
 
 void InvokeQueue::RunDue() {

@@ -48,7 +48,8 @@ SequenceHandle Scheduler::Start(Behaviour* owner, Sequence sequence) {
     s.inUse = true;
     s.running = false;
     s.stopRequested = false;
-    s.waiter = kNone;
+    s.waitingSlot = kNone;
+    s.awaited = false;
     handle.promise().scheduler = this;
     handle.promise().slot = slot;
     ++active_;
@@ -89,10 +90,14 @@ void Scheduler::Resume(std::uint32_t slot) {
 }
 
 void Scheduler::Finish(std::uint32_t slot) {
+    // Destroying the frame runs the destructors of its locals, which may start sequences
+    // and so grow the slot vector: take what is needed first, index again after.
+    Sequence::Handle handle = std::exchange(slots_[slot].handle, {});
+    std::function<bool()> until = std::move(slots_[slot].until);
+    slots_[slot].until = nullptr;
+    handle.destroy();
+    until = nullptr;
     Slot& s = slots_[slot];
-    s.handle.destroy();
-    s.handle = {};
-    s.until = nullptr;
     if (s.owner) {
         auto& list = s.owner->sequenceSlots_;
         auto it = std::find(list.begin(), list.end(), slot);
@@ -101,14 +106,28 @@ void Scheduler::Finish(std::uint32_t slot) {
             list.pop_back();
         }
     }
-    std::uint32_t waiter = s.waiter;
+    const std::uint32_t generation = s.generation;
+    const bool awaited = s.awaited;
     s.inUse = false;
-    s.waiter = kNone;
+    s.awaited = false;
+    s.waitingSlot = kNone;
     ++s.generation;
     if (s.generation == 0) s.generation = 1;
     free_.push_back(slot);
     --active_;
-    if (waiter != kNone && slots_[waiter].inUse && !slots_[waiter].stopRequested) Resume(waiter);
+    if (awaited) ResumeWaitersOf(slot, generation);
+}
+
+void Scheduler::ResumeWaitersOf(std::uint32_t slot, std::uint32_t generation) {
+    // Only when someone waited: the scan is over the slots, not over a frame's work.
+    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+        Slot& w = slots_[i];
+        if (!w.inUse || w.running || w.stopRequested || w.waitingSlot != slot ||
+            w.waitingGeneration != generation)
+            continue;
+        w.waitingSlot = kNone;
+        Resume(i);
+    }
 }
 
 void Scheduler::Stop(SequenceHandle handle) {
@@ -119,7 +138,6 @@ void Scheduler::Stop(SequenceHandle handle) {
         s.stopRequested = true;
         return;
     }
-    // A parent waiting inside its own first step counts as running through its waiter link.
     Finish(handle.slot);
 }
 
@@ -127,15 +145,14 @@ void Scheduler::StopAllOf(const Behaviour* owner) {
     if (!owner) return;
     // Copy: Finish edits the owner's list and may resume waiters of other owners.
     std::vector<std::uint32_t> slots = owner->sequenceSlots_;
+    // Mark all first, so that a waiter of the same owner is not woken by the end of what
+    // it waits for; a running one is ended by Resume when its step returns.
+    for (auto slot : slots)
+        if (slots_[slot].inUse && slots_[slot].owner == owner) slots_[slot].stopRequested = true;
     for (auto slot : slots) {
-        if (!slots_[slot].inUse || slots_[slot].owner != owner) continue;
-        Slot& s = slots_[slot];
-        // A waiter of the same owner is stopped too and must not run on.
-        if (s.waiter != kNone && slots_[s.waiter].owner == owner) s.waiter = kNone;
-        if (s.running)
-            s.stopRequested = true;
-        else
-            Finish(slot);
+        // A sequence started meanwhile by a woken waiter reuses a slot unmarked: it stays.
+        const Slot& s = slots_[slot];
+        if (s.inUse && s.owner == owner && s.stopRequested && !s.running) Finish(slot);
     }
 }
 
@@ -149,7 +166,8 @@ void Scheduler::PushTimed(std::vector<Timed>& heap, double due, std::uint32_t sl
 }
 
 void Scheduler::WaitTime(std::uint32_t slot, double seconds, bool real) {
-    if (seconds <= kEpsilon) {
+    // NaN too: in the heap it would compare as due never and hold up every wait behind it.
+    if (!(seconds > kEpsilon)) {
         WaitNextFrame(slot);
         return;
     }
@@ -180,7 +198,9 @@ bool Scheduler::WaitForSequence(std::uint32_t slot, SequenceHandle target) {
     // Stopped while starting its child: stay suspended so that Resume ends it.
     if (slots_[slot].stopRequested) return true;
     if (!Valid(target.slot, target.generation) || target.slot == slot) return false;
-    slots_[target.slot].waiter = slot;
+    slots_[slot].waitingSlot = target.slot;
+    slots_[slot].waitingGeneration = target.generation;
+    slots_[target.slot].awaited = true;
     return true;
 }
 
@@ -225,19 +245,24 @@ void Scheduler::RunTimeWaiters() {
     std::swap(batch, until_);
     for (const Pending& p : batch) {
         if (!Valid(p.slot, p.generation)) continue;
-        Slot& s = slots_[p.slot];
+        // The predicate is moved out while it runs: it may start sequences, which can move
+        // the slots (and a std::function inside them) in memory.
+        std::function<bool()> predicate = std::move(slots_[p.slot].until);
         bool done = false;
         try {
-            done = s.until && s.until();
+            done = predicate && predicate();
         } catch (const std::exception& e) {
-            log_.Error(CallGuard::Describe(e) + " (in a wait of " + Describe(s) + ")");
+            log_.Error(CallGuard::Describe(e) + " (in a wait of " + Describe(slots_[p.slot]) + ")");
             Finish(p.slot);
             continue;
         }
-        if (done)
+        if (!Valid(p.slot, p.generation)) continue;  // the predicate stopped its sequence
+        if (done) {
             Resume(p.slot);
-        else
+        } else {
+            slots_[p.slot].until = std::move(predicate);
             until_.push_back(p);
+        }
     }
 }
 

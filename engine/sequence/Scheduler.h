@@ -50,7 +50,11 @@ class Scheduler {
         Sequence::Handle handle;
         Behaviour* owner = nullptr;
         std::uint32_t generation = 1;
-        std::uint32_t waiter = kNone;  // slot of the sequence waiting for this one
+        // The sequence this one waits for; the generation keeps a reused slot from
+        // waking it, and any number of sequences may wait for the same one.
+        std::uint32_t waitingSlot = kNone;
+        std::uint32_t waitingGeneration = 0;
+        bool awaited = false;  // someone waits for it: look for waiters when it ends
         bool inUse = false;
         bool running = false;
         bool stopRequested = false;
@@ -72,6 +76,7 @@ class Scheduler {
     std::uint32_t Allocate();
     void Resume(std::uint32_t slot);
     void Finish(std::uint32_t slot);
+    void ResumeWaitersOf(std::uint32_t slot, std::uint32_t generation);
     bool Valid(std::uint32_t slot, std::uint32_t generation) const {
         return slot < slots_.size() && slots_[slot].inUse && slots_[slot].generation == generation;
     }
