@@ -39,6 +39,7 @@ int RunHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) 
     Game::Options options;
     options.storePath = o.store;
     options.memoryStore = o.memoryStore;
+    options.handDrivenClock = true;
     if (!o.assets.empty()) options.assets = o.assets;
     Game game(options);
     engine::World& world = game.world();

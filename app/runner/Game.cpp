@@ -2,6 +2,8 @@
 
 #include "engine/EngineClasses.h"
 #include "engine/scene/SceneManager.h"
+#include "flow/FlowClasses.h"
+#include "frontend/FrontendClasses.h"
 #include "mission/MissionClasses.h"
 
 namespace runner {
@@ -11,6 +13,8 @@ const engine::Registry& Game::Classes() {
         engine::Registry r;
         engine::RegisterEngineClasses(r);
         mission::RegisterMissionClasses(r);
+        flow::RegisterFlowClasses(r);
+        frontend::RegisterFrontendClasses(r);
         return r;
     }();
     return registry;
@@ -18,6 +22,7 @@ const engine::Registry& Game::Classes() {
 
 Game::Game(const Options& options) : world_(std::make_unique<engine::World>(Classes())) {
     if (options.assets) world_->scenes().SetAssets(engine::AssetFiles(*options.assets));
+    world_->scenes().SetWaitForBuilds(options.handDrivenClock);
     store_ = options.memoryStore
                  ? engine::KeyValueStore::InMemory(world_->log())
                  : engine::KeyValueStore::OpenFile(options.storePath.empty()
@@ -25,6 +30,13 @@ Game::Game(const Options& options) : world_(std::make_unique<engine::World>(Clas
                                                        : options.storePath,
                                                    world_->log());
     world_->SetService<engine::KeyValueStore>(store_.get());
+    audio_ = std::make_unique<engine::RecordingAudioDevice>(world_->time(), &world_->log());
+    world_->SetService<engine::AudioDevice>(audio_.get());
+    ads_ = std::make_unique<engine::HouseAds>(*world_);
+    world_->AddSystem(ads_.get());
+    world_->SetService<engine::AdsSdk>(ads_.get());
+    platform_ = std::make_unique<engine::DesktopPlatform>(world_->log());
+    world_->SetService<engine::Platform>(platform_.get());
 }
 
 Game::~Game() {
@@ -32,6 +44,10 @@ Game::~Game() {
     // store then goes before the world whose log it writes to.
     world_->Shutdown();
     world_->SetService<engine::KeyValueStore>(nullptr);
+    world_->SetService<engine::AudioDevice>(nullptr);
+    world_->SetService<engine::AdsSdk>(nullptr);
+    world_->SetService<engine::Platform>(nullptr);
+    world_->RemoveSystem(ads_.get());
     store_.reset();
     world_.reset();
 }

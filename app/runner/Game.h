@@ -7,7 +7,10 @@
 #include <memory>
 #include <optional>
 
+#include "engine/audio/RecordingAudioDevice.h"
 #include "engine/core/World.h"
+#include "engine/kits/ads/HouseAds.h"
+#include "engine/platform/DesktopPlatform.h"
 #include "engine/reflect/Registry.h"
 #include "engine/store/KeyValueStore.h"
 
@@ -20,6 +23,9 @@ class Game {
         std::filesystem::path storePath;
         bool memoryStore = false;
         std::optional<std::filesystem::path> assets;
+        // The hand-driven clock of tests and the headless runner: background scene builds
+        // are waited for, so every run takes the same frames.
+        bool handDrivenClock = false;
     };
 
     explicit Game(const Options& options);
@@ -30,10 +36,16 @@ class Game {
 
     engine::World& world() { return *world_; }
     engine::KeyValueStore& store() { return *store_; }
+    engine::HouseAds& ads() { return *ads_; }
+    engine::DesktopPlatform& platform() { return *platform_; }
 
   private:
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<engine::KeyValueStore> store_;
+    // Headless, sound is recorded and logged ("sound: <clip>") so that scripts can expect it.
+    std::unique_ptr<engine::RecordingAudioDevice> audio_;
+    std::unique_ptr<engine::HouseAds> ads_;
+    std::unique_ptr<engine::DesktopPlatform> platform_;
 };
 
 }  // namespace runner

@@ -82,6 +82,7 @@ class GameObject : public Object {
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
     bool destroyMarked_ = false;
+    bool freeMarked_ = false;  // torn down, waiting for the world's sweep
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<GameObject>> children_;

@@ -39,6 +39,8 @@ World::World(const Registry& registry)
 }
 
 World::~World() {
+    // A background build uses the world (registry, object serials): let it finish first.
+    sceneManager_->WaitForBuilds();
     Shutdown();
 }
 
@@ -95,8 +97,21 @@ void World::AdoptScene(std::unique_ptr<Scene> scene) {
 }
 
 void World::ClearScene(Scene& scene) {
-    while (!scene.roots_.empty())
-        DestroyNow(*scene.roots_.back());
+    // OnDestroy may make new roots in the scene being cleared: go round again, a bounded
+    // number of times, then drop what is left without hooks.
+    for (int round = 0; !scene.roots_.empty(); ++round) {
+        if (round == 16) {
+            log_.Warning("objects kept making objects while their scene was torn down");
+            scene.roots_.clear();
+            break;
+        }
+        std::vector<Ref<GameObject>> roots;
+        for (auto it = scene.roots_.rbegin(); it != scene.roots_.rend(); ++it)
+            roots.emplace_back(it->get());
+        for (auto& r : roots)
+            if (GameObject* go = r.Get(); go && !go->freeMarked_) DestroyNow(*go);
+        FreePending();
+    }
 }
 
 // ---- lifecycle ------------------------------------------------------------------------
@@ -349,9 +364,11 @@ void World::ProcessDestroys() {
                 DestroyNow(*c);
         }
     }
+    FreePending();
 }
 
 void World::DestroyNow(GameObject& go) {
+    if (go.freeMarked_) return;
     Ref<GameObject> self(&go);
     if (go.scene_ && go.scene_->live_ && go.activeInHierarchy()) OnDeactivated(go);
     if (!self) return;
@@ -377,14 +394,55 @@ void World::DestroyNow(GameObject& go) {
                 log_, [&] { return Where(*c, "OnDestroy"); }, [&] { c->OnDestroy(); });
     }
     if (!self) return;
-    std::unique_ptr<GameObject> owned = go.DetachFromParent();
-    // Sequences started by OnDestroy of this subtree must not outlive it.
-    for (auto& ref : comps)
-        if (auto* b = dynamic_cast<Behaviour*>(ref.Get())) {
-            scheduler_.StopAllOf(b);
-            invokes_.Cancel(*b);
-        }
-    owned.reset();
+    // Freed in one sweep after the removal pass: erasing each object from its list on its
+    // own would make removing many siblings quadratic.
+    // The whole subtree goes with it: a child queued for removal on its own is skipped.
+    std::function<void(GameObject&)> mark = [&](GameObject& g) {
+        g.freeMarked_ = true;
+        for (auto& child : g.children())
+            mark(*child);
+    };
+    mark(go);
+    pendingFree_.push_back(self);
+}
+
+void World::FreePending() {
+    if (pendingFree_.empty()) return;
+    std::vector<Ref<GameObject>> marked = std::move(pendingFree_);
+    pendingFree_.clear();
+    std::vector<GameObject*> parents;
+    std::vector<Scene*> scenes;
+    std::function<void(GameObject&)> quiet = [&](GameObject& g) {
+        // Sequences and calls started by OnDestroy hooks of the subtree must not outlive it.
+        for (auto& c : g.components())
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                scheduler_.StopAllOf(b);
+                invokes_.Cancel(*b);
+            }
+        for (auto& child : g.children())
+            quiet(*child);
+    };
+    for (auto& ref : marked) {
+        GameObject* go = ref.Get();
+        if (!go) continue;
+        quiet(*go);
+        if (go->parent_)
+            parents.push_back(go->parent_);
+        else if (go->scene_)
+            scenes.push_back(go->scene_);
+    }
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    std::sort(scenes.begin(), scenes.end());
+    scenes.erase(std::unique(scenes.begin(), scenes.end()), scenes.end());
+    // Children lists first, while their parents still exist; a parent freed by an earlier
+    // sweep reads as empty through its Ref.
+    std::vector<Ref<GameObject>> parentRefs(parents.begin(), parents.end());
+    auto marked_ = [](const std::unique_ptr<GameObject>& g) { return g->freeMarked_; };
+    for (auto& p : parentRefs)
+        if (GameObject* parent = p.Get()) std::erase_if(parent->children_, marked_);
+    for (Scene* s : scenes)
+        std::erase_if(s->roots_, marked_);
 }
 
 void World::DestroyNow(Component& c) {
@@ -413,7 +471,7 @@ void World::DestroyNow(Component& c) {
 
 void World::ForEachLive(const std::function<bool(GameObject&)>& visit, bool includeInactive) const {
     std::function<bool(GameObject&)> walk = [&](GameObject& g) {
-        if (!includeInactive && !g.activeSelf()) return true;
+        if (g.freeMarked_ || (!includeInactive && !g.activeSelf())) return true;
         if (!visit(g)) return false;
         for (auto& child : g.children())
             if (!walk(*child)) return false;
@@ -453,7 +511,7 @@ GameObject* World::Find(const std::string& path, bool includeInactive) const {
     std::string first = p.substr(0, slash);
     for (const Scene* s : {active_.get(), persistent_.get()}) {
         for (auto& root : s->roots()) {
-            if (root->name() != first) continue;
+            if (root->name() != first || root->freeMarked_) continue;
             if (!includeInactive && !root->activeSelf()) continue;
             GameObject* g =
                 slash == std::string::npos ? root.get() : root->Find(p.substr(slash + 1));

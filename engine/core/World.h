@@ -128,6 +128,7 @@ class World {
     void DestroyNow(GameObject& go);
     void DestroyNow(Component& c);
     void ProcessDestroys();
+    void FreePending();
     void ClearScene(Scene& scene);
     void InputPhase();
     void ForEachLive(const std::function<bool(GameObject&)>& visit, bool includeInactive) const;
@@ -150,6 +151,7 @@ class World {
     std::vector<Component*> lists_[3];
     bool dirty_[3] = {false, false, false};
     std::vector<Ref<Object>> destroyQueue_;
+    std::vector<Ref<GameObject>> pendingFree_;
     struct DelayedDestroy {
         double due;
         Ref<Object> target;

@@ -60,6 +60,10 @@ struct FieldCodec<int> {
     static std::string TypeName() { return "int"; }
     static void Decode(const json& j, int& out, LoadContext& ctx) {
         if (!j.is_number_integer()) return ctx.Error("expected an integer, got " + JsonTypeName(j));
+        // Read as signed, 2^64 - 1 would pass for -1.
+        if (j.is_number_unsigned() &&
+            j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+            return ctx.Error("integer out of range: " + j.dump());
         auto v = j.get<std::int64_t>();
         if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
             return ctx.Error("integer out of range: " + j.dump());
@@ -164,9 +168,14 @@ struct VecCodec {
                              JsonTypeName(j));
         V v = out;
         for (int i = 0; i < N; ++i) {
-            if (!j[static_cast<std::size_t>(i)].is_number())
+            const json& e = j[static_cast<std::size_t>(i)];
+            if (!e.is_number())
                 return ctx.Error("expected an array of " + std::to_string(N) + " numbers");
-            v[i] = j[static_cast<std::size_t>(i)].template get<float>();
+            // Beyond the float range a double would quietly become infinity.
+            double d = e.template get<double>();
+            if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+                return ctx.Error("number out of range: " + e.dump());
+            v[i] = static_cast<float>(d);
         }
         out = v;
     }
@@ -229,10 +238,19 @@ struct FieldCodec<glm::quat> {
 // Finds the object a reference names: the object itself, its Transform, or a component.
 template <class T>
 T* ResolveOn(GameObject& target, const std::string& componentType) {
-    if constexpr (std::is_same_v<T, GameObject>) {
-        return &target;
-    } else if constexpr (std::is_same_v<T, Transform>) {
-        return &target.transform();
+    if constexpr (std::is_same_v<T, GameObject> || std::is_same_v<T, Transform>) {
+        // The component named with an object reference is the file's check that the path
+        // leads to the right object; a misspelled or missing one must not pass unseen.
+        if (!componentType.empty()) {
+            bool has = false;
+            for (auto& c : target.components())
+                has = has || c->ClassName() == componentType;
+            if (!has) return nullptr;
+        }
+        if constexpr (std::is_same_v<T, GameObject>)
+            return &target;
+        else
+            return &target.transform();
     } else {
         for (auto& c : target.components()) {
             if (!componentType.empty() && c->ClassName() != componentType) continue;
@@ -246,6 +264,7 @@ template <class T>
 struct FieldCodec<Ref<T>> {
     static std::string TypeName() { return "Ref<" + ShortTypeName<T>() + ">"; }
     static void Decode(const json& j, Ref<T>& out, LoadContext& ctx) {
+        if (ctx.overriding) ctx.Supersede(&out);
         if (j.is_null()) {
             out.Reset();
             return;
@@ -276,14 +295,17 @@ struct FieldCodec<Ref<T>> {
                              JsonTypeName(j));
         }
         Ref<T>* slot = &out;
-        ctx.DeferReference(path, [slot, component](GameObject& target) -> std::string {
-            T* found = ResolveOn<T>(target, component);
-            if (!found)
-                return "'" + target.Path() + "' has no " +
-                       (component.empty() ? ShortTypeName<T>() : component);
-            *slot = Ref<T>(found);
-            return {};
-        });
+        ctx.DeferReference(
+            path,
+            [slot, component](GameObject& target) -> std::string {
+                T* found = ResolveOn<T>(target, component);
+                if (!found)
+                    return "'" + target.Path() + "' has no " +
+                           (component.empty() ? ShortTypeName<T>() : component);
+                *slot = Ref<T>(found);
+                return {};
+            },
+            slot);
     }
     static json Encode(const Ref<T>& v, SaveContext& ctx) {
         return ctx.Reference(v.Get(), nullptr);
@@ -307,13 +329,16 @@ struct FieldCodec<std::vector<T>> {
     static void Decode(const json& j, std::vector<T>& out, LoadContext& ctx) {
         if (!j.is_array()) return ctx.Error("expected an array, got " + JsonTypeName(j));
         // Sized once and filled in place: deferred references point into these elements.
+        if (ctx.overriding) ctx.Supersede(&out);
         out.clear();
         out.resize(j.size());
+        ctx.EnterList(&out);
         for (std::size_t i = 0; i < j.size(); ++i) {
             ctx.PushIndex(i);
             FieldCodec<T>::Decode(j[i], out[i], ctx);
             ctx.PopField();
         }
+        ctx.LeaveList();
     }
     static json Encode(const std::vector<T>& v, SaveContext& ctx) {
         json a = json::array();

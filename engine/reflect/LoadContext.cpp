@@ -1,5 +1,7 @@
 #include "engine/reflect/LoadContext.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Component.h"
@@ -39,8 +41,17 @@ void LoadContext::Error(const std::string& message) {
     errors_.push_back({file_, objectPath_, FieldPath(), message});
 }
 
-void LoadContext::DeferReference(std::string path, Resolver resolver) {
-    deferred_.push_back({std::move(path), std::move(resolver), file_, objectPath_, FieldPath()});
+void LoadContext::DeferReference(std::string path, Resolver resolver, const void* slot) {
+    std::vector<const void*> within = lists_;
+    within.push_back(slot);
+    deferred_.push_back(
+        {std::move(path), std::move(resolver), file_, objectPath_, FieldPath(), std::move(within)});
+}
+
+void LoadContext::Supersede(const void* slot) {
+    std::erase_if(deferred_, [slot](const Deferred& d) {
+        return std::find(d.within.begin(), d.within.end(), slot) != d.within.end();
+    });
 }
 
 nlohmann::json SaveContext::Reference(Object* target, GameObject* /*owner*/) const {

@@ -47,13 +47,25 @@ class LoadContext {
     bool ok() const { return errors_.empty(); }
 
     // A reference by path, resolved against `base` (the file's root) after the build.
-    void DeferReference(std::string path, Resolver resolver);
+    // `slot` is the field it will set.
+    void DeferReference(std::string path, Resolver resolver, const void* slot = nullptr);
     struct Deferred {
         std::string path;
         Resolver resolver;
         std::string file, objectPath, field;
+        // The slot and the lists it sits in, innermost last.
+        std::vector<const void*> within;
     };
     std::vector<Deferred>& deferred() { return deferred_; }
+
+    // Set while overrides are applied: a field set a second time drops the references it
+    // still waits for, in the field itself or anywhere inside a list it held, so that the
+    // last value written wins and nothing is resolved into freed elements.
+    bool overriding = false;
+    void Supersede(const void* slot);
+    // Around the elements of a list field while they are read.
+    void EnterList(const void* list) { lists_.push_back(list); }
+    void LeaveList() { lists_.pop_back(); }
 
     // Set while copying live objects: references come as {"$ref": n}, indexes into the
     // table of originals, and are remapped once the whole copy exists.
@@ -68,6 +80,7 @@ class LoadContext {
     std::vector<std::string> fieldStack_;
     std::vector<LoadError> errors_;
     std::vector<Deferred> deferred_;
+    std::vector<const void*> lists_;
     std::vector<std::function<void()>> fixups_;
 };
 

@@ -67,6 +67,11 @@ std::optional<json> SceneBuilder::ReadJson(const std::string& relative,
     return std::move(r.value);
 }
 
+void SceneBuilder::ForgetTemplates() {
+    std::lock_guard lock(cacheMutex_);
+    templateCache_.clear();
+}
+
 void SceneBuilder::Resolve(LoadContext& ctx,
                            const std::function<GameObject*(const std::string&)>& find,
                            LoadContext* absoluteSink) {
@@ -149,10 +154,14 @@ SceneBuilder::ObjectResult SceneBuilder::BuildTemplate(const std::string& name,
 std::unique_ptr<GameObject> SceneBuilder::Instantiate(const std::string& templateName, Build& outer,
                                                       const std::string& pathForErrors) {
     LoadContext& octx = outer.ctx;
-    if (outer.depth >= kMaxTemplateDepth ||
-        std::find(outer.templates.begin(), outer.templates.end(), templateName) !=
-            outer.templates.end()) {
+    if (std::find(outer.templates.begin(), outer.templates.end(), templateName) !=
+        outer.templates.end()) {
         octx.Error("template \"" + templateName + "\" uses itself (directly or through others)");
+        return nullptr;
+    }
+    if (outer.depth >= kMaxTemplateDepth) {
+        octx.Error("template \"" + templateName + "\" is nested more than " +
+                   std::to_string(kMaxTemplateDepth) + " templates deep");
         return nullptr;
     }
     std::shared_ptr<const json> doc;
@@ -184,6 +193,7 @@ std::unique_ptr<GameObject> SceneBuilder::Instantiate(const std::string& templat
     b.templates = outer.templates;
     b.templates.push_back(templateName);
     auto go = BuildObject(*doc, b, nullptr, "");
+    const std::size_t forwarded = octx.deferred().size();
     if (go) {
         GameObject* root = go.get();
         Resolve(
@@ -193,7 +203,11 @@ std::unique_ptr<GameObject> SceneBuilder::Instantiate(const std::string& templat
     for (const auto& e : ctx.errors())
         octx.AddError(e);
     (void)pathForErrors;
-    return ctx.ok() ? std::move(go) : nullptr;
+    if (ctx.ok()) return go;
+    // The instance is dropped: its scene references must not be resolved into it.
+    octx.deferred().erase(octx.deferred().begin() + static_cast<long>(forwarded),
+                          octx.deferred().end());
+    return nullptr;
 }
 
 std::unique_ptr<GameObject> SceneBuilder::BuildObject(const json& j, Build& b, GameObject* parent,
@@ -205,15 +219,16 @@ std::unique_ptr<GameObject> SceneBuilder::BuildObject(const json& j, Build& b, G
     }
     std::string name;
     if (j.contains("name")) {
-        if (!j["name"].is_string() || j["name"].get<std::string>().empty()) {
+        if (!j["name"].is_string() || j["name"].get<std::string>().empty())
             ctx.Error("\"name\" must be a non-empty string");
-        } else {
+        else
             name = j["name"].get<std::string>();
-            if (name.find('/') != std::string::npos) ctx.Error("an object name cannot hold '/'");
-        }
     }
-    std::string path = Join(parentPath, name.empty() ? "?" : name);
+    // An object without a usable name goes by its place in the file, as the caller set it:
+    // "objects[2]", "Level1/children[0]".
+    std::string path = name.empty() ? ctx.objectPath() : Join(parentPath, name);
     ctx.SetObjectPath(path);
+    if (name.find('/') != std::string::npos) ctx.Error("an object name cannot hold '/'");
     for (auto& [key, value] : j.items())
         if (!kObjectKeys.count(key)) ctx.Error("unknown key \"" + key + "\" on an object");
 
@@ -247,8 +262,9 @@ std::unique_ptr<GameObject> SceneBuilder::BuildObject(const json& j, Build& b, G
         if (!children.is_array()) {
             ctx.Error("\"children\" must be an array");
         } else {
-            for (const auto& child : children) {
-                auto c = BuildObject(child, b, go.get(), path);
+            for (std::size_t i = 0; i < children.size(); ++i) {
+                ctx.SetObjectPath(Join(path, "children[" + std::to_string(i) + "]"));
+                auto c = BuildObject(children[i], b, go.get(), path);
                 ctx.SetObjectPath(path);
                 if (c) go->children_.push_back(std::move(c));
             }
@@ -373,7 +389,7 @@ void SceneBuilder::ApplyOverrides(GameObject& root, const json& overrides, Build
         }
         std::string sub = o["path"].get<std::string>();
         GameObject* target = sub.empty() ? &root : root.Find(sub);
-        ctx.SetObjectPath(Join(rootPath, sub));
+        ctx.SetObjectPath(sub.empty() ? rootPath : Join(rootPath, sub));
         if (!target) {
             ctx.Error("the template has no object at \"" + sub + "\"");
             continue;
@@ -404,6 +420,10 @@ void SceneBuilder::ApplyOverrides(GameObject& root, const json& overrides, Build
                     break;
                 }
             ctx.PushField(type);
+            for (auto& [key, value] : entry.items())
+                if (key != "type" && key != "enabled" && key != "fields")
+                    ctx.Error("unknown key \"" + key +
+                              "\" on a component (fields go under \"fields\")");
             if (!c) {
                 ctx.Error("no " + type + " on this object of the template to override");
             } else {
@@ -414,7 +434,12 @@ void SceneBuilder::ApplyOverrides(GameObject& root, const json& overrides, Build
                     else
                         ctx.Error("\"enabled\" is a boolean, and only behaviours have it");
                 }
-                if (entry.contains("fields")) ApplyFields(*c, entry["fields"], b);
+                if (entry.contains("fields")) {
+                    const bool was = ctx.overriding;
+                    ctx.overriding = true;
+                    ApplyFields(*c, entry["fields"], b);
+                    ctx.overriding = was;
+                }
             }
             ctx.PopField();
         }

@@ -46,6 +46,9 @@ class SceneBuilder {
     // A deep copy; references inside the copied subtree point into the copy.
     ObjectResult Copy(const GameObject& original);
 
+    // Templates are read once and kept; this drops them (the assets folder changed).
+    void ForgetTemplates();
+
     // Parses a file through the strict reader (duplicate keys and deep nesting refused).
     std::optional<nlohmann::json> ReadJson(const std::string& relative,
                                            std::vector<LoadError>& errors);

@@ -11,8 +11,17 @@ AsyncOperation::~AsyncOperation() {
 SceneManager::SceneManager(World& world) : world_(world), builder_(world, files_) {}
 
 SceneManager::~SceneManager() {
+    WaitForBuilds();
+}
+
+void SceneManager::WaitForBuilds() {
     for (auto& op : async_)
         if (op->worker_.joinable()) op->worker_.join();
+}
+
+void SceneManager::SetAssets(AssetFiles files) {
+    files_ = std::move(files);
+    builder_.ForgetTemplates();
 }
 
 std::string SceneManager::activeSceneName() const {
@@ -47,18 +56,24 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     auto op = std::make_shared<AsyncOperation>(name);
     AsyncOperation* raw = op.get();
     op->worker_ = std::thread([this, raw] {
-        auto result = builder_.BuildScene(raw->sceneName_,
-                                          [raw](float p) { raw->progress_.store(0.9f * p); });
+        // 0.9 only once the result is in place: a caller that sees it may allow activation
+        // and expect it at the end of that frame.
+        auto result = builder_.BuildScene(raw->sceneName_, [raw](float p) {
+            if (p < 1.0f) raw->progress_.store(0.9f * p);
+        });
         raw->scene_ = std::move(result.scene);
         raw->errors_ = std::move(result.errors);
-        raw->progress_.store(0.9f);
         raw->built_.store(true);
+        raw->progress_.store(0.9f);
     });
     async_.push_back(op);
     return op;
 }
 
 void SceneManager::ProcessRequests() {
+    if (waitForBuilds_)
+        for (auto& op : async_)
+            if (!op->built_.load() && op->worker_.joinable()) op->worker_.join();
     // Background loads whose build is over and whose activation is allowed.
     for (std::size_t i = 0; i < async_.size();) {
         auto op = async_[i];

@@ -20,9 +20,15 @@ class SceneManager {
     explicit SceneManager(World& world);
     ~SceneManager();
 
-    void SetAssets(AssetFiles files) { files_ = std::move(files); }
+    // Not while a background load runs. Templates read from the old folder are forgotten.
+    void SetAssets(AssetFiles files);
     const AssetFiles& assets() const { return files_; }
     SceneBuilder& builder() { return builder_; }
+    // On the hand-driven clock the end of a frame waits for background builds to finish,
+    // so a run takes the same frames on any machine; the player leaves this off.
+    void SetWaitForBuilds(bool on) { waitForBuilds_ = on; }
+    // Blocks until every background build has finished (not activated).
+    void WaitForBuilds();
 
     void LoadScene(const std::string& name);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
@@ -47,6 +53,7 @@ class SceneManager {
     SceneBuilder builder_;
     std::vector<std::string> requests_;
     std::vector<std::shared_ptr<AsyncOperation>> async_;
+    bool waitForBuilds_ = false;
 };
 
 }  // namespace engine

@@ -20,6 +20,19 @@ void Button::RemoveAllListeners() {
 
 void Button::Press() {
     if (!interactable || !isActiveAndEnabled()) return;
+    // A stored call that presses this button again (directly or through another button)
+    // would recurse without end: a press during its own press is refused.
+    if (pressing_) {
+        world().log().Warning("'" + gameObject().Path() + "' pressed again while its press runs");
+        return;
+    }
+    pressing_ = true;
+    struct Reset {
+        Ref<Button> button;
+        ~Reset() {
+            if (button) button->pressing_ = false;
+        }
+    } reset{Ref<Button>(this)};
     Ref<Button> self(this);
     auto where = [&] { return "a click listener of '" + gameObject().Path() + "'"; };
     // Stored calls first, then code listeners; each is its own callback boundary. A copy

@@ -37,6 +37,7 @@ class Button : public Behaviour {
     };
     std::vector<Listener> listeners_;
     int nextId_ = 1;
+    bool pressing_ = false;
 };
 
 }  // namespace engine

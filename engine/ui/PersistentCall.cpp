@@ -21,11 +21,15 @@ void FieldCodec<Value>::Decode(const json& j, Value& out, LoadContext& ctx) {
         out = std::monostate{};
     else if (j.is_boolean())
         out = j.get<bool>();
-    else if (j.is_number_integer())
-        out = j.get<int>();
-    else if (j.is_number())
-        out = j.get<float>();
-    else if (j.is_string())
+    else if (j.is_number_integer()) {
+        int v = 0;
+        FieldCodec<int>::Decode(j, v, ctx);  // range-checked
+        out = v;
+    } else if (j.is_number()) {
+        float v = 0;
+        FieldCodec<float>::Decode(j, v, ctx);
+        out = v;
+    } else if (j.is_string())
         out = j.get<std::string>();
     else
         ctx.Error("expected null, a bool, a number or a string, got " + JsonTypeName(j));

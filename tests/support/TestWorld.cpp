@@ -4,6 +4,8 @@
 
 #include "engine/EngineClasses.h"
 #include "engine/scene/JsonReader.h"
+#include "flow/FlowClasses.h"
+#include "frontend/FrontendClasses.h"
 #include "mission/MissionClasses.h"
 
 namespace testing_support {
@@ -13,6 +15,8 @@ const engine::Registry& GameRegistry() {
         engine::Registry r;
         engine::RegisterEngineClasses(r);
         mission::RegisterMissionClasses(r);
+        flow::RegisterFlowClasses(r);
+        frontend::RegisterFrontendClasses(r);
         return r;
     }();
     return registry;

@@ -1,0 +1,273 @@
+// Loading a scene file of 5,000 objects: parsing, building, adopting (Awake and OnEnable
+// of everything), tearing down, and LoadNow, which does a teardown, a build and an
+// adoption in one.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/EngineClasses.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/World.h"
+#include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Registry.h"
+#include "engine/scene/SceneManager.h"
+#include "mission/MissionClasses.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr int kRooms = 100;
+constexpr int kItemsPerRoom = 49;  // 100 rooms of 1 + 49 objects: 5,000
+constexpr int kObjects = kRooms * (1 + kItemsPerRoom);
+
+class Follower : public engine::Behaviour {
+  public:
+    engine::Ref<engine::GameObject> target;
+    float speed = 1.0f;
+    static void Describe(engine::ClassBuilder<Follower>& c) {
+        c.field("target", &Follower::target);
+        c.field("speed", &Follower::speed);
+    }
+};
+
+class Spinner : public engine::Behaviour {
+  public:
+    glm::vec3 axis{0.0f, 1.0f, 0.0f};
+    float degreesPerSecond = 90.0f;
+    void Update() override { angle += degreesPerSecond * 0.02f; }
+    static void Describe(engine::ClassBuilder<Spinner>& c) {
+        c.field("axis", &Spinner::axis);
+        c.field("degreesPerSecond", &Spinner::degreesPerSecond);
+    }
+
+  private:
+    float angle = 0.0f;
+};
+
+const engine::Registry& BenchRegistry() {
+    static const engine::Registry registry = [] {
+        engine::Registry r;
+        engine::RegisterEngineClasses(r);
+        mission::RegisterMissionClasses(r);
+        r.Add<Follower>("bench::Follower");
+        r.Add<Spinner>("bench::Spinner");
+        return r;
+    }();
+    return registry;
+}
+
+std::string Room(int i) {
+    return "Room" + std::to_string(i);
+}
+
+// Rooms hold a log and an objective table; their items have one or two components, and
+// two in five refer to another object (a button to its room, a follower to the same
+// item of the next room).
+json MakeScene() {
+    json objects = json::array();
+    for (int r = 0; r < kRooms; ++r) {
+        json items = json::array();
+        for (int i = 0; i < kItemsPerRoom; ++i) {
+            json comps = json::array();
+            json spinner = {{"type", "bench::Spinner"},
+                            {"fields", {{"degreesPerSecond", 30 + i}, {"axis", {0, 1, 0}}}}};
+            json log = {{"type", "engine::DebugLog"},
+                        {"fields", {{"text", "item " + std::to_string(i)}}}};
+            switch (i % 5) {
+                case 0:
+                    comps.push_back(
+                        {{"type", "engine::Button"},
+                         {"fields",
+                          {{"onClick", {{{"target", Room(r)}, {"function", "Print"}}}}}}});
+                    break;
+                case 1:
+                    comps.push_back(spinner);
+                    comps.push_back(
+                        {{"type", "bench::Follower"},
+                         {"fields",
+                          {{"target", Room((r + 1) % kRooms) + "/Item" + std::to_string(i)},
+                           {"speed", 2.5}}}});
+                    break;
+                case 2:
+                    comps.push_back(spinner);
+                    break;
+                case 3:
+                    comps.push_back(log);
+                    break;
+                default:
+                    comps.push_back(log);
+                    comps.push_back(spinner);
+                    break;
+            }
+            items.push_back({{"name", "Item" + std::to_string(i)},
+                             {"position", {i % 7, 0, i / 7}},
+                             {"components", comps}});
+        }
+        objects.push_back(
+            {{"name", Room(r)},
+             {"position", {r * 10, 0, 0}},
+             {"rotation", {0, 90, 0}},
+             {"components",
+              {{{"type", "engine::DebugLog"}, {"fields", {{"text", "entered " + Room(r)}}}},
+               {{"type", "mission::ObjectiveManager"},
+                {"fields",
+                 {{"objectives",
+                   {{{"ObjectiveName", "Tidy" + Room(r)},
+                     {"ObjectiveDescription", "Tidy up the room"},
+                     {"ObjectiveTime", 60}}}}}}}}},
+             {"children", items}});
+    }
+    return {{"orientation", "landscape"}, {"objects", objects}};
+}
+
+class AssetDir {
+  public:
+    AssetDir() {
+        std::string tmpl = "/tmp/homeday-bench-scene-XXXXXX";
+        if (::mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
+        fs::create_directories(path_ / "scenes");
+        std::ofstream(path_ / "scenes" / "big.json") << MakeScene().dump(2);
+    }
+    ~AssetDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    AssetDir(const AssetDir&) = delete;
+    AssetDir& operator=(const AssetDir&) = delete;
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+struct Bench {
+    AssetDir assets;
+    engine::World world{BenchRegistry()};
+    Bench() {
+        world.scenes().SetAssets(engine::AssetFiles(assets.path()));
+        world.log().SetCapture(true);
+    }
+    engine::SceneBuilder& builder() { return world.scenes().builder(); }
+};
+
+void PerObject(benchmark::State& state) {
+    state.counters["per_object"] = benchmark::Counter(
+        kObjects, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kObjects);
+}
+
+bool Check(benchmark::State& state, const engine::SceneBuilder::SceneResult& r) {
+    if (r.scene && r.scene->ObjectCount() == static_cast<std::size_t>(kObjects)) return true;
+    state.SkipWithError(r.errors.empty() ? "wrong object count"
+                                         : r.errors.front().Format().c_str());
+    return false;
+}
+
+void BM_ParseSceneFile(benchmark::State& state) {
+    Bench b;
+    state.counters["file_kb"] =
+        static_cast<double>(fs::file_size(b.assets.path() / "scenes" / "big.json")) / 1024.0;
+    for (auto _ : state) {
+        std::vector<engine::LoadError> errors;
+        auto doc = b.builder().ReadJson("scenes/big.json", errors);
+        if (!doc) {
+            state.SkipWithError("parse failed");
+            break;
+        }
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    PerObject(state);
+}
+BENCHMARK(BM_ParseSceneFile)->Unit(benchmark::kMillisecond);
+
+// Read, parse, build and resolve references; the scene is not live, no hook runs.
+void BM_BuildScene(benchmark::State& state) {
+    Bench b;
+    for (auto _ : state) {
+        auto result = b.builder().BuildScene("big");
+        if (!Check(state, result)) break;
+        state.PauseTiming();
+        result.scene.reset();
+        state.ResumeTiming();
+    }
+    PerObject(state);
+}
+BENCHMARK(BM_BuildScene)->Unit(benchmark::kMillisecond);
+
+// The build, then the world adopts it: Awake and OnEnable of every component.
+void BM_BuildAndAdopt(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    Bench b;
+    Clock::duration build{}, adopt{};
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        auto result = b.builder().BuildScene("big");
+        if (!Check(state, result)) break;
+        auto t1 = Clock::now();
+        b.world.AdoptScene(std::move(result.scene));
+        auto t2 = Clock::now();
+        build += t1 - t0;
+        adopt += t2 - t1;
+        state.PauseTiming();
+        b.world.RunFrame(0.02);  // the Starts, as the first frame of the scene runs them
+        b.world.AdoptScene(std::make_unique<engine::Scene>("Empty"));
+        state.ResumeTiming();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["build_ms"] = std::chrono::duration<double, std::milli>(build).count() / n;
+    state.counters["adopt_ms"] = std::chrono::duration<double, std::milli>(adopt).count() / n;
+    PerObject(state);
+}
+BENCHMARK(BM_BuildAndAdopt)->Unit(benchmark::kMillisecond);
+
+// Only the teardown of a live scene of 5,000 objects (OnDisable, OnDestroy, freeing).
+void BM_TeardownScene(benchmark::State& state) {
+    Bench b;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto result = b.builder().BuildScene("big");
+        if (!Check(state, result)) {
+            state.ResumeTiming();
+            break;
+        }
+        b.world.AdoptScene(std::move(result.scene));
+        b.world.RunFrame(0.02);  // Starts, so that the scene is as a running game has it
+        state.ResumeTiming();
+        b.world.AdoptScene(std::make_unique<engine::Scene>("Empty"));
+    }
+    PerObject(state);
+}
+BENCHMARK(BM_TeardownScene)->Unit(benchmark::kMillisecond);
+
+// The whole switch a running game makes: the old scene goes, the new one is built and
+// comes alive.
+void BM_LoadNow(benchmark::State& state) {
+    Bench b;
+    if (!b.world.scenes().LoadNow("big")) {
+        state.SkipWithError("load failed");
+        return;
+    }
+    for (auto _ : state)
+        if (!b.world.scenes().LoadNow("big")) {
+            state.SkipWithError("load failed");
+            break;
+        }
+    PerObject(state);
+}
+BENCHMARK(BM_LoadNow)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
