@@ -43,7 +43,7 @@ int CheckFile(const fs::path& file, std::ostream& out) {
             out << file.string() << ": a template file belongs in a templates/ folder\n";
             return 1;
         }
-        errors = world.scenes().builder().BuildTemplate(file.stem().string()).errors;
+        errors = world.scenes().builder().BuildTemplate(file.stem().string(), nullptr, true).errors;
     } else {
         out << file.string() << ": neither a scene (an object with \"objects\") nor a template "
             << "(one object with a \"name\")\n";

@@ -137,14 +137,17 @@ SceneBuilder::SceneResult SceneBuilder::BuildSceneFrom(const std::string& name, 
 }
 
 SceneBuilder::ObjectResult SceneBuilder::BuildTemplate(const std::string& name,
-                                                       const Scene* sceneForAbsolute) {
+                                                       const Scene* sceneForAbsolute,
+                                                       bool checkOnly) {
     LoadContext ctx("templates/" + name + ".json");
     Build b(ctx);
     auto go = Instantiate(name, b, "");
     if (go) {
         const Scene* scene = sceneForAbsolute ? sceneForAbsolute : &world_.activeScene();
+        LoadContext dropped("");
         Resolve(
-            ctx, [scene](const std::string& path) { return scene->FindPath(path); }, nullptr);
+            ctx, [scene](const std::string& path) { return scene->FindPath(path); },
+            checkOnly ? &dropped : nullptr);
     }
     if (!ctx.ok() || !go) return {nullptr, ctx.errors()};
     go->setName(go->name() + "(Clone)");

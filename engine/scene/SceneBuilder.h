@@ -42,7 +42,10 @@ class SceneBuilder {
                                const std::string& file, const Progress& progress = {});
     // An instance of "templates/<name>.json"; references starting with '/' are resolved
     // against `sceneForAbsolute` (null: the world's active scene).
-    ObjectResult BuildTemplate(const std::string& name, const Scene* sceneForAbsolute = nullptr);
+    // `checkOnly`: a template checked on its own, with no scene for its '/' references,
+    // which are then left unset instead of reported.
+    ObjectResult BuildTemplate(const std::string& name, const Scene* sceneForAbsolute = nullptr,
+                               bool checkOnly = false);
     // A deep copy; references inside the copied subtree point into the copy.
     ObjectResult Copy(const GameObject& original);
 
