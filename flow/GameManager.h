@@ -19,7 +19,7 @@ class AdsSdk;
 
 namespace flow {
 
-class GameManager : public mission::LevelManager::GameManagerBase {
+class GameManager : public mission::GameManagerBase {
   public:
     engine::Ref<engine::AudioManager> AudioManager;
     // The in-level rating page; distinct from the main menu's rating address.

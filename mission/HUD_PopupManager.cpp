@@ -89,7 +89,7 @@ void HUD_PopupManager::setObjectiveList(std::vector<std::string> l, int Val) {
 }
 
 PlayerState HUD_PopupManager::CurrentPlayerState() const {
-    engine::Ref<LevelManager::GameManagerBase> gm = GetComponent<LevelManager::GameManagerBase>();
+    engine::Ref<GameManagerBase> gm = GetComponent<GameManagerBase>();
     return gm->levelManager->getPlayerState();
 }
 

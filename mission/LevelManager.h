@@ -15,6 +15,7 @@
 #include "engine/core/Transform.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/sequence/Sequence.h"
+#include "mission/GameManagerBase.h"
 #include "mission/HUD_PopupManager.h"
 #include "mission/ObjectiveManager.h"
 #include "mission/PlayerState.h"
@@ -23,19 +24,6 @@ namespace mission {
 
 class LevelManager : public engine::Behaviour {
   public:
-    // The game manager as the mission engine sees it. The game manager itself belongs to
-    // the level-flow subsystem, which is built on this one; deriving from this keeps the
-    // dependency one way.
-    class GameManagerBase : public engine::Behaviour {
-      public:
-        engine::Ref<HUD_PopupManager> hudPopupManager;
-        // Written by the level manager at level start.
-        engine::Ref<LevelManager> levelManager;
-
-        virtual void onSuccess() = 0;
-        virtual void onFail() = 0;
-    };
-
     std::string LevelName;
     int LevelNumber = 0;
     std::string LevelDescription;

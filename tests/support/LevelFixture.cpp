@@ -67,7 +67,7 @@ Level& LevelFixture::Build(const LevelOptions& o) {
     engine::GameObject& gmObject = make("GameManager", L.root);
     gmObject.setTag("GameManager");
     L.gameManagerObject = &gmObject;
-    mission::LevelManager::GameManagerBase* gm = nullptr;
+    mission::GameManagerBase* gm = nullptr;
     if (o.realGameManager)
         gm = L.gm = gmObject.AddComponent<flow::GameManager>();
     else

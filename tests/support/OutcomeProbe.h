@@ -6,7 +6,7 @@
 
 namespace testing_support {
 
-class OutcomeProbe : public mission::LevelManager::GameManagerBase {
+class OutcomeProbe : public mission::GameManagerBase {
   public:
     int successes = 0;
     int fails = 0;
