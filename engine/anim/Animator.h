@@ -12,7 +12,7 @@
 namespace engine {
 
 class Animator : public Behaviour {
-public:
+  public:
     // The animator asset that lists the states ("anim/player"); may be empty.
     std::string controller;
     // The state each layer starts in; layer 0 first.
@@ -41,7 +41,7 @@ public:
         c.op("Play", static_cast<void (Animator::*)(const std::string&)>(&Animator::PlayOnBase));
     }
 
-private:
+  private:
     void PlayOnBase(const std::string& state) { Play(state, 0); }
     std::map<int, std::string> states_;
     std::map<std::string, int> ints_;

@@ -11,7 +11,7 @@ namespace engine {
 class AudioSource;
 
 class AudioDevice {
-public:
+  public:
     virtual ~AudioDevice() = default;
     // Plays the clip once on top of whatever the source already plays.
     virtual void PlayOneShot(const AudioSource& source, const AudioClip& clip, float volume) = 0;

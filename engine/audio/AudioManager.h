@@ -10,7 +10,7 @@
 namespace engine {
 
 class AudioManager : public Behaviour {
-public:
+  public:
     Ref<AudioSource> SoundManagerGameObject;
     // Nothing plays through it; kept for the scenes that set it.
     Ref<AudioSource> MusicManagerGameObject;

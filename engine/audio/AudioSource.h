@@ -8,7 +8,7 @@
 namespace engine {
 
 class AudioSource : public Behaviour {
-public:
+  public:
     AudioClip clip;
     float volume = 1.0f;
     bool loop = false;
@@ -31,7 +31,7 @@ public:
         c.op("Stop", &AudioSource::Stop);
     }
 
-private:
+  private:
     bool playing_ = false;
 };
 

@@ -7,7 +7,7 @@
 namespace engine {
 
 class Camera : public Behaviour {
-public:
+  public:
     float fieldOfView = 60.0f;
     bool orthographic = false;
     // Half the view's height in world units, for a parallel camera.

@@ -11,7 +11,7 @@
 namespace engine {
 
 class HudNavigationSystem : public Behaviour {
-public:
+  public:
     Ref<Camera> PlayerCamera;
     Ref<Transform> PlayerController;
 

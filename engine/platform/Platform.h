@@ -9,7 +9,7 @@ namespace engine {
 enum class ScreenOrientation { LandscapeLeft, LandscapeRight, Portrait, PortraitUpsideDown };
 
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
     virtual void SetOrientation(ScreenOrientation o) = 0;
     virtual ScreenOrientation orientation() const = 0;

@@ -7,7 +7,7 @@
 namespace engine {
 
 class AdsSdk {
-public:
+  public:
     virtual ~AdsSdk() = default;
     virtual void LoadRewardedVideo(int placement) = 0;
     virtual bool IsRewardedVideoReady(int placement) = 0;
