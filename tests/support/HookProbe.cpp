@@ -1,8 +1,25 @@
 #include "tests/support/HookProbe.h"
 
+#include "engine/EngineClasses.h"
 #include "engine/core/GameObject.h"
 
 namespace testing_support {
+
+std::vector<std::string> HookProbe::TakeEvents() {
+    std::vector<std::string> out = std::move(Events());
+    Events().clear();
+    return out;
+}
+
+const engine::Registry& HookProbe::Classes() {
+    static const engine::Registry registry = [] {
+        engine::Registry r;
+        engine::RegisterEngineClasses(r);
+        r.Add<HookProbe>("test::HookProbe");
+        return r;
+    }();
+    return registry;
+}
 
 std::vector<std::string>& HookProbe::Events() {
     static std::vector<std::string> events;

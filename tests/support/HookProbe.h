@@ -9,6 +9,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/reflect/ClassBuilder.h"
+#include "engine/reflect/Registry.h"
 
 namespace testing_support {
 
@@ -18,6 +19,10 @@ class HookProbe : public engine::Behaviour {
 
     // Shared by every probe of the test binary; a test clears it first.
     static std::vector<std::string>& Events();
+    // The events so far, and a clean list for what follows.
+    static std::vector<std::string> TakeEvents();
+    // The engine's classes and this probe as "test::HookProbe".
+    static const engine::Registry& Classes();
     // Appends "label:what".
     void Record(const std::string& what);
     std::string Label() const;

@@ -22,13 +22,7 @@ using testing_support::HookProbe;
 using testing_support::TestWorld;
 
 const Registry& Classes() {
-    static const Registry registry = [] {
-        Registry r;
-        RegisterEngineClasses(r);
-        r.Add<HookProbe>("test::HookProbe");
-        return r;
-    }();
-    return registry;
+    return HookProbe::Classes();
 }
 
 std::string ErrorOf(auto&& fn) {

@@ -23,19 +23,11 @@ using testing_support::HookProbe;
 using testing_support::TestWorld;
 
 const Registry& Classes() {
-    static const Registry registry = [] {
-        Registry r;
-        RegisterEngineClasses(r);
-        r.Add<HookProbe>("test::HookProbe");
-        return r;
-    }();
-    return registry;
+    return HookProbe::Classes();
 }
 
 std::vector<std::string> TakeEvents() {
-    std::vector<std::string> out = std::move(HookProbe::Events());
-    HookProbe::Events().clear();
-    return out;
+    return HookProbe::TakeEvents();
 }
 
 class WorldDestroyTest : public testing::Test {

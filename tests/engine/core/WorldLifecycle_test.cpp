@@ -35,9 +35,7 @@ const Registry& Classes() {
 }
 
 std::vector<std::string> TakeEvents() {
-    std::vector<std::string> out = std::move(HookProbe::Events());
-    HookProbe::Events().clear();
-    return out;
+    return HookProbe::TakeEvents();
 }
 
 class WorldLifecycleTest : public testing::Test {
