@@ -7,6 +7,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Tags.h"
 #include "engine/core/World.h"
 
 namespace mission {
@@ -69,7 +70,7 @@ glm::vec3 Slerp(const glm::vec3& from, const glm::vec3& to, float t) {
 
 void LevelStartCutscene::Start() {
     if (UsePlayerTarget) {
-        if (engine::GameObject* player = world().FindWithTag("Player"))
+        if (engine::GameObject* player = world().FindWithTag(engine::tags::kPlayer))
             Target = &player->transform();
     }
     if (cutSceneType == CutSceneType::Animated)
