@@ -13,6 +13,7 @@
 #include "engine/core/Hooks.h"
 #include "engine/reflect/ClassInfo.h"
 #include "engine/reflect/FieldCodec.h"
+#include "engine/reflect/FieldCopy.h"
 
 namespace engine {
 
@@ -87,6 +88,14 @@ class ClassBuilder {
             return FieldCodec<M>::Encode(static_cast<const T*>(self)->*member, ctx);
         };
         f.schema = [] { return FieldCodec<M>::Schema(); };
+        f.copy = [member](void* dst, const void* src, bool asText) {
+            return FieldCopy<M>::Copy(static_cast<T*>(dst)->*member,
+                                      static_cast<const T*>(src)->*member, asText);
+        };
+        if constexpr (FieldCopy<M>::kHoldsRefs)
+            f.remap = [member](void* self, const LoadContext::Remap& fn) {
+                FieldCopy<M>::Remap(static_cast<T*>(self)->*member, fn);
+            };
         info_.fields.push_back(std::move(f));
         return FieldBuilder<T>(info_.fields.back());
     }

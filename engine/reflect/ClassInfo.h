@@ -29,6 +29,9 @@ class ClassInfo {
     int executionOrder = 0;
     std::uint8_t hooks = 0;
     bool isBehaviour = false;
+    // A copy through the scene text gives a shared name's last value to its first field;
+    // direct copies of live objects leave such classes to the text.
+    bool fieldNamesUnique = true;
 
     const FieldInfo* FindField(const std::string& fieldName) const;
     const OpInfo* FindOp(const std::string& opName) const;

@@ -25,6 +25,9 @@ using json = nlohmann::json;
 
 template <class T, class Enable = void>
 struct FieldCodec;
+// How a field of each type is copied from one object to another (FieldCopy.h).
+template <class T, class Enable = void>
+struct FieldCopy;
 
 template <class R>
 class RecordBuilder;

@@ -28,6 +28,12 @@ class FieldInfo {
     std::function<void(void* self, const nlohmann::json&, LoadContext&)> decode;
     std::function<nlohmann::json(const void* self, SaveContext&)> encode;
     std::function<nlohmann::json()> schema;
+    // Copies the field into a freshly made object. `asText`: as a copy through the scene
+    // text would, which refuses some values (then false, and the caller copies through
+    // the text to report them).
+    std::function<bool(void* dst, const void* src, bool asText)> copy;
+    // Points references at their counterparts; empty when the field holds none.
+    std::function<void(void* self, const LoadContext::Remap&)> remap;
 
     bool Stored() const { return kind != FieldKind::Runtime; }
 };

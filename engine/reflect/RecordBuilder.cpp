@@ -62,4 +62,30 @@ json FieldsSchema(const std::deque<FieldInfo>& fields) {
     return {{"type", "object"}, {"properties", props}, {"additionalProperties", false}};
 }
 
+std::vector<const FieldInfo*> CopiedFields(const std::deque<FieldInfo>& fields) {
+    std::vector<const FieldInfo*> out;
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        if (!it->Stored()) continue;
+        // The text holds one value per name and decoding gives it to the last such field.
+        bool later = false;
+        for (auto next = it + 1; next != fields.end() && !later; ++next)
+            later = next->name == it->name;
+        if (!later) out.push_back(&*it);
+    }
+    return out;
+}
+
+bool CopyFields(const std::vector<const FieldInfo*>& fields, void* dst, const void* src,
+                bool asText) {
+    for (const FieldInfo* f : fields)
+        if (!f->copy || !f->copy(dst, src, asText)) return false;
+    return true;
+}
+
+void RemapFields(const std::vector<const FieldInfo*>& fields, void* self,
+                 const LoadContext::Remap& fn) {
+    for (const FieldInfo* f : fields)
+        if (f->remap) f->remap(self, fn);
+}
+
 }  // namespace engine

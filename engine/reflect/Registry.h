@@ -33,6 +33,9 @@ class Registry {
             ClassBuilder<T> b(*info);
             T::Describe(b);
         }
+        for (auto it = info->fields.begin(); it != info->fields.end(); ++it)
+            for (auto next = it + 1; next != info->fields.end(); ++next)
+                if (next->name == it->name) info->fieldNamesUnique = false;
         return Insert(std::move(info));
     }
 

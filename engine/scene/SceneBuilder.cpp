@@ -1,11 +1,13 @@
 #include "engine/scene/SceneBuilder.h"
 
+#include <algorithm>
 #include <set>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/World.h"
 #include "engine/reflect/ClassInfo.h"
 #include "engine/reflect/FieldCodec.h"
+#include "engine/reflect/FieldCopy.h"
 #include "engine/scene/JsonReader.h"
 
 namespace engine {
@@ -15,7 +17,8 @@ using nlohmann::json;
 struct SceneBuilder::Build {
     explicit Build(LoadContext& c) : ctx(c) {}
     LoadContext& ctx;
-    int depth = 0;  // template nesting
+    int depth = 0;   // template nesting
+    int height = 0;  // levels of templates nested in what this builds
     std::vector<std::string> templates;
     std::size_t total = 1;
     std::size_t done = 0;
@@ -26,6 +29,11 @@ struct SceneBuilder::Build {
             (*progress)(static_cast<float>(done) /
                         static_cast<float>(std::max<std::size_t>(total, 1)));
     }
+};
+
+struct SceneBuilder::Prototype {
+    std::unique_ptr<GameObject> root;  // null: instances are built from the text
+    int height = 0;
 };
 
 namespace {
@@ -70,6 +78,7 @@ std::optional<json> SceneBuilder::ReadJson(const std::string& relative,
 void SceneBuilder::ForgetTemplates() {
     std::lock_guard lock(cacheMutex_);
     templateCache_.clear();
+    prototypes_.clear();
 }
 
 void SceneBuilder::Resolve(LoadContext& ctx,
@@ -139,6 +148,11 @@ SceneBuilder::SceneResult SceneBuilder::BuildSceneFrom(const std::string& name, 
 SceneBuilder::ObjectResult SceneBuilder::BuildTemplate(const std::string& name,
                                                        const Scene* sceneForAbsolute,
                                                        bool checkOnly) {
+    int height = 0;
+    if (auto copy = FromPrototype(name, 0, height)) {
+        copy->setName(copy->name() + "(Clone)");
+        return {std::move(copy), {}};
+    }
     LoadContext ctx("templates/" + name + ".json");
     Build b(ctx);
     auto go = Instantiate(name, b, "");
@@ -154,6 +168,23 @@ SceneBuilder::ObjectResult SceneBuilder::BuildTemplate(const std::string& name,
     return {std::move(go), {}};
 }
 
+std::unique_ptr<GameObject> SceneBuilder::FromPrototype(const std::string& templateName, int depth,
+                                                        int& height) {
+    std::shared_ptr<const Prototype> prototype;
+    {
+        std::lock_guard lock(cacheMutex_);
+        auto it = prototypes_.find(templateName);
+        if (it == prototypes_.end() || !it->second->root) return nullptr;
+        prototype = it->second;
+    }
+    // Nested deeper than at its first build, the instance may break the depth limit: that
+    // case is built from the text, which reports it.
+    if (depth + prototype->height >= kMaxTemplateDepth) return nullptr;
+    auto copy = Clone(*prototype->root, false);
+    if (copy) height = prototype->height;
+    return copy;
+}
+
 std::unique_ptr<GameObject> SceneBuilder::Instantiate(const std::string& templateName, Build& outer,
                                                       const std::string& pathForErrors) {
     LoadContext& octx = outer.ctx;
@@ -167,12 +198,19 @@ std::unique_ptr<GameObject> SceneBuilder::Instantiate(const std::string& templat
                    std::to_string(kMaxTemplateDepth) + " templates deep");
         return nullptr;
     }
+    int height = 0;
+    if (auto copy = FromPrototype(templateName, outer.depth, height)) {
+        outer.height = std::max(outer.height, height + 1);
+        return copy;
+    }
     std::shared_ptr<const json> doc;
+    bool known = false;  // a prototype was made (or refused) already
     std::string file = "templates/" + templateName + ".json";
     {
         std::lock_guard lock(cacheMutex_);
         auto it = templateCache_.find(templateName);
         if (it != templateCache_.end()) doc = it->second;
+        known = prototypes_.count(templateName) != 0;
     }
     if (!doc) {
         std::vector<LoadError> errors;
@@ -206,7 +244,20 @@ std::unique_ptr<GameObject> SceneBuilder::Instantiate(const std::string& templat
     for (const auto& e : ctx.errors())
         octx.AddError(e);
     (void)pathForErrors;
-    if (ctx.ok()) return go;
+    if (ctx.ok()) {
+        outer.height = std::max(outer.height, b.height + 1);
+        if (known) return go;
+        // References to the scene are resolved anew for each instance: such templates are
+        // always built from the text.
+        auto made = std::make_shared<Prototype>();
+        made->height = b.height;
+        std::unique_ptr<GameObject> copy;
+        if (octx.deferred().size() == forwarded) copy = Clone(*go, false);
+        if (copy) made->root = std::move(go);
+        std::lock_guard lock(cacheMutex_);
+        prototypes_.emplace(templateName, std::move(made));
+        return copy ? std::move(copy) : std::move(go);
+    }
     // The instance is dropped: its scene references must not be resolved into it.
     octx.deferred().erase(octx.deferred().begin() + static_cast<long>(forwarded),
                           octx.deferred().end());
@@ -479,6 +530,83 @@ json SceneBuilder::Encode(const GameObject& go, SaveContext& ctx) {
 }
 
 SceneBuilder::ObjectResult SceneBuilder::Copy(const GameObject& original) {
+    if (auto go = Clone(original, true)) return {std::move(go), {}};
+    return CopyThroughText(original);
+}
+
+std::unique_ptr<GameObject> SceneBuilder::Clone(const GameObject& original, bool asText) {
+    CloneMap map;
+    std::vector<Component*> made;
+    map.reserve(16);
+    made.reserve(8);
+    auto go = CloneTree(original, asText, true, map, made);
+    if (!go) return nullptr;
+    const auto byOriginal = [](const auto& a, const auto& b) {
+        return std::less<const Object*>()(a.first, b.first);
+    };
+    std::sort(map.begin(), map.end(), byOriginal);
+    const LoadContext::Remap remap = [&map, &byOriginal](Object* o) -> Object* {
+        const CloneMap::value_type key{o, nullptr};
+        auto it = std::lower_bound(map.begin(), map.end(), key, byOriginal);
+        return it != map.end() && it->first == o ? it->second : o;
+    };
+    for (Component* c : made) {
+        const ClassInfo* info = c->classInfo();
+        void* self = info->self(c);
+        for (const auto& f : info->fields)
+            if (f.Stored() && f.remap) f.remap(self, remap);
+    }
+    return go;
+}
+
+std::unique_ptr<GameObject> SceneBuilder::CloneTree(const GameObject& src, bool asText, bool isRoot,
+                                                    CloneMap& map, std::vector<Component*>& made) {
+    // The reader refuses these names, as a copy through the text would.
+    std::string name = isRoot && asText ? src.name_ + "(Clone)" : src.name_;
+    if (asText && (name.empty() || name.find('/') != std::string::npos)) return nullptr;
+    auto go = std::make_unique<GameObject>(world_, std::move(name));
+    go->tag_ = src.tag_;
+    go->activeSelf_ = src.activeSelf_;
+    const Transform& st = src.transform();
+    Transform& t = go->transform();
+    if (!FieldCopy<glm::vec3>::Copy(t.localPosition, st.localPosition, asText) ||
+        !FieldCopy<glm::quat>::Copy(t.localRotation, st.localRotation, asText) ||
+        !FieldCopy<glm::vec3>::Copy(t.localScale, st.localScale, asText))
+        return nullptr;
+    map.emplace_back(&src, go.get());
+    map.emplace_back(&st, &t);
+    for (std::size_t i = 0; i < src.components_.size(); ++i) {
+        const Component* c = src.components_[i].get();
+        if (c == &st) continue;
+        const ClassInfo* info = c->classInfo();
+        // The text skips classes it cannot name and further transforms, but pairs
+        // originals with copies counting those transforms: leave that to the text.
+        if (asText && dynamic_cast<const Transform*>(c)) return nullptr;
+        if (!info) {
+            if (asText) continue;
+            return nullptr;
+        }
+        if (asText && !info->fieldNamesUnique) return nullptr;
+        Component* n = go->AddComponent(*info);
+        if (info->isBehaviour)
+            static_cast<Behaviour*>(n)->enabled_ = static_cast<const Behaviour*>(c)->enabled_;
+        const void* from = info->self(const_cast<Component*>(c));
+        void* to = info->self(n);
+        for (const auto& f : info->fields)
+            if (f.Stored() && (!f.copy || !f.copy(to, from, asText))) return nullptr;
+        map.emplace_back(c, n);
+        made.push_back(n);
+    }
+    for (const auto& child : src.children_) {
+        auto copy = CloneTree(*child, asText, false, map, made);
+        if (!copy) return nullptr;
+        copy->parent_ = go.get();
+        go->children_.push_back(std::move(copy));
+    }
+    return go;
+}
+
+SceneBuilder::ObjectResult SceneBuilder::CopyThroughText(const GameObject& original) {
     std::vector<Object*> table;
     SaveContext save(&table);
     json doc = Encode(original, save);

@@ -49,7 +49,8 @@ class SceneBuilder {
     // A deep copy; references inside the copied subtree point into the copy.
     ObjectResult Copy(const GameObject& original);
 
-    // Templates are read once and kept; this drops them (the assets folder changed).
+    // Templates are read and built once and kept; instances are copies of the built one.
+    // This drops them (the assets folder changed).
     void ForgetTemplates();
 
     // Parses a file through the strict reader (duplicate keys and deep nesting refused).
@@ -63,6 +64,18 @@ class SceneBuilder {
 
   private:
     struct Build;
+    struct Prototype;
+    // Originals and their copies, for pointing references into a copy.
+    using CloneMap = std::vector<std::pair<const Object*, Object*>>;
+    // A copy made object by object and field by field (see FieldCopy.h), or null when
+    // something in it must go through the text (asText) or cannot be copied directly.
+    std::unique_ptr<GameObject> Clone(const GameObject& original, bool asText);
+    std::unique_ptr<GameObject> CloneTree(const GameObject& src, bool asText, bool isRoot,
+                                          CloneMap& map, std::vector<Component*>& made);
+    ObjectResult CopyThroughText(const GameObject& original);
+    // A copy of the built template, or null when there is none to copy at this depth.
+    std::unique_ptr<GameObject> FromPrototype(const std::string& templateName, int depth,
+                                              int& height);
     std::unique_ptr<GameObject> BuildObject(const nlohmann::json& j, Build& b, GameObject* parent,
                                             const std::string& parentPath);
     std::unique_ptr<GameObject> Instantiate(const std::string& templateName, Build& b,
@@ -79,6 +92,7 @@ class SceneBuilder {
     const AssetFiles& files_;
     std::mutex cacheMutex_;
     std::map<std::string, std::shared_ptr<const nlohmann::json>> templateCache_;
+    std::map<std::string, std::shared_ptr<const Prototype>> prototypes_;
 };
 
 }  // namespace engine
