@@ -9,6 +9,11 @@
 #include "engine/kits/HudNavigationSystem.h"
 #include "engine/kits/Joystick.h"
 #include "engine/kits/SquaredScreenFader.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/reflect/Registry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -33,6 +38,11 @@ void RegisterEngineClasses(Registry& registry) {
     registry.Add<Joystick>("engine::Joystick");
     registry.Add<HudNavigationSystem>("engine::HudNavigationSystem");
     registry.Add<DebugLog>("engine::DebugLog");
+    registry.Add<BoxCollider>("engine::BoxCollider");
+    registry.Add<SphereCollider>("engine::SphereCollider");
+    registry.Add<CapsuleCollider>("engine::CapsuleCollider");
+    registry.Add<CharacterController>("engine::CharacterController");
+    registry.Add<Rigidbody>("engine::Rigidbody");
 }
 
 }  // namespace engine

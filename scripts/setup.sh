@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config git
     clang clang-format clang-tidy libclang-rt-14-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    nlohmann-json3-dev libglm-dev libcli11-dev libsqlite3-dev sqlite3
+    nlohmann-json3-dev libglm-dev libcli11-dev libsqlite3-dev sqlite3 libbullet-dev
 )
 
 missing=()

@@ -14,6 +14,7 @@ class GameObject;
 class Transform;
 class World;
 class ClassInfo;
+class Collider;
 
 // Which per-frame hooks a class overrides; worked out at compile time.
 enum HookMask : std::uint8_t {
@@ -55,6 +56,10 @@ class Component : public Object {
     virtual void OnDestroy() {}
     // A touch (or click) on this object's collider.
     virtual void OnMouseDown() {}
+    // Trigger overlaps, delivered after each physics step to both objects (docs/physics.md).
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
 
     // Log shorthands: the game writes its diagnostic lines through these.
     void print(const std::string& text) const;

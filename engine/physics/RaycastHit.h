@@ -1,0 +1,17 @@
+// What a ray met: the collider, where, the surface normal there and how far along the ray.
+#pragma once
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+class Collider;
+
+struct RaycastHit {
+    Collider* collider = nullptr;
+    glm::vec3 point{0.0f};
+    glm::vec3 normal{0.0f};
+    float distance = 0.0f;
+};
+
+}  // namespace engine
