@@ -8,11 +8,13 @@
 namespace engine {
 
 class Canvas : public Behaviour {
-public:
+  public:
     // Canvases draw in this order, lowest first.
     int sortingOrder = 0;
 
-    static void Describe(ClassBuilder<Canvas>& c) { c.field("sortingOrder", &Canvas::sortingOrder); }
+    static void Describe(ClassBuilder<Canvas>& c) {
+        c.field("sortingOrder", &Canvas::sortingOrder);
+    }
 };
 
 }  // namespace engine

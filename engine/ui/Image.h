@@ -10,7 +10,7 @@
 namespace engine {
 
 class Image : public Behaviour {
-public:
+  public:
     Sprite sprite;
     glm::vec4 color{1.0f};
     float fillAmount = 1.0f;

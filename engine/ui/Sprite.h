@@ -21,10 +21,13 @@ struct FieldCodec<Sprite> {
             out = {};
             return;
         }
-        if (!j.is_string()) return ctx.Error("expected a sprite name or null, got " + JsonTypeName(j));
+        if (!j.is_string())
+            return ctx.Error("expected a sprite name or null, got " + JsonTypeName(j));
         out.name = j.get<std::string>();
     }
-    static json Encode(const Sprite& v, SaveContext&) { return v.empty() ? json(nullptr) : json(v.name); }
+    static json Encode(const Sprite& v, SaveContext&) {
+        return v.empty() ? json(nullptr) : json(v.name);
+    }
     static json Schema() { return {{"type", {"string", "null"}}}; }
 };
 

@@ -11,7 +11,7 @@
 namespace engine {
 
 class Text : public Behaviour {
-public:
+  public:
     std::string text;
     glm::vec4 color{1.0f};
     int fontSize = 24;
