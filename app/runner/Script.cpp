@@ -16,16 +16,6 @@ struct Overloaded : Ts... {
 template <class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
 
-std::string Quote(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    out += '"';
-    return out;
-}
-
 bool NeedsQuotes(std::string_view name) {
     return name.empty() || name.find_first_of(" \t\"#") != std::string_view::npos;
 }
@@ -71,14 +61,24 @@ Target Target::ByTag(std::string tagName) {
     return target;
 }
 
+std::string QuoteText(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
 std::string FormatName(std::string_view name) {
-    return NeedsQuotes(name) ? Quote(name) : std::string(name);
+    return NeedsQuotes(name) ? QuoteText(name) : std::string(name);
 }
 
 std::string FormatTarget(const Target& target) {
     if (target.kind == Target::Kind::Tag) {
         return "@" + (NeedsQuotes(target.tag) || target.tag.find('/') != std::string::npos
-                          ? Quote(target.tag)
+                          ? QuoteText(target.tag)
                           : target.tag);
     }
     std::string out;
@@ -87,7 +87,7 @@ std::string FormatTarget(const Target& target) {
         if (i > 0) out += '/';
         const bool quote = NeedsQuotes(name) || name.find('/') != std::string::npos ||
                            (i == 0 && name.front() == '@');
-        out += quote ? Quote(name) : name;
+        out += quote ? QuoteText(name) : name;
     }
     return out;
 }
@@ -98,7 +98,7 @@ std::string FormatArgument(const Argument& argument) {
                           [](bool b) { return std::string(b ? "true" : "false"); },
                           [](int i) { return std::to_string(i); },
                           [](float f) { return FormatDecimal(f); },
-                          [](const std::string& s) { return Quote(s); },
+                          [](const std::string& s) { return QuoteText(s); },
                       },
                       argument);
 }
@@ -107,7 +107,7 @@ std::string FormatStoreValue(const StoreValue& value) {
     return std::visit(Overloaded{
                           [](int i) { return std::to_string(i); },
                           [](float f) { return FormatDecimal(f); },
-                          [](const std::string& s) { return Quote(s); },
+                          [](const std::string& s) { return QuoteText(s); },
                       },
                       value);
 }

@@ -134,6 +134,8 @@ struct Command {
 
 // Script syntax for each piece, quoted where needed, so that messages show what the author
 // would write and a written command parses back to the same value.
+// A text in double quotes, with \" and \\ escaped.
+std::string QuoteText(std::string_view text);
 std::string FormatName(std::string_view name);
 std::string FormatTarget(const Target& target);
 std::string FormatArgument(const Argument& argument);

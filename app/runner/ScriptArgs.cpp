@@ -82,16 +82,6 @@ Shape ShapeOf(std::string_view s) {
     return j < s.size() && IsDigit(s[j]) ? Shape::BadNumber : Shape::Text;
 }
 
-std::string Quote(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    out += '"';
-    return out;
-}
-
 const std::string& TextOf(const ScriptWord& word) {
     return word.pieces.front().text;
 }
@@ -143,7 +133,7 @@ std::string_view ScriptArgs::Closest(std::string_view word,
 std::string ScriptArgs::Show(const ScriptWord& word) {
     std::string text;
     for (const ScriptPiece& piece : word.pieces)
-        text += piece.quoted ? Quote(piece.text) : piece.text;
+        text += piece.quoted ? QuoteText(piece.text) : piece.text;
     std::size_t characters = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if ((static_cast<unsigned char>(text[i]) & 0xC0u) != 0x80u &&
