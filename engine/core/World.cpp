@@ -268,8 +268,8 @@ void World::RunFrame(double realDt) {
     while (time_.TakeFixedStep()) {
         time_.SetInFixedStep(true);
         Dispatch(kFixed, &Component::FixedUpdate);
-        for (auto* s : systems_)
-            s->FixedStep();
+        for (std::size_t i = 0; i < systems_.size(); ++i)
+            systems_[i]->FixedStep();
         scheduler_.RunFixedStepWaiters();
         time_.SetInFixedStep(false);
     }
@@ -281,8 +281,8 @@ void World::RunFrame(double realDt) {
     scheduler_.RunTimeWaiters();
     Dispatch(kLate, &Component::LateUpdate);
 
-    for (auto* s : systems_)
-        s->Render();
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->Render();
 
     scheduler_.RunEndOfFrameWaiters();
     ProcessDestroys();
@@ -290,8 +290,8 @@ void World::RunFrame(double realDt) {
 }
 
 void World::InputPhase() {
-    for (auto* s : systems_)
-        s->InputPhase();
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->InputPhase();
     for (auto& ref : input_.TakeTouches()) {
         GameObject* go = ref.Get();
         if (!go || !go->activeInHierarchy()) continue;

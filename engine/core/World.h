@@ -56,6 +56,7 @@ class World {
         auto it = services_.find(typeid(S));
         return it == services_.end() ? nullptr : static_cast<S*>(it->second);
     }
+    // Systems may be added or removed from inside their own hooks (walked by index).
     void AddSystem(WorldSystem* system) { systems_.push_back(system); }
     void RemoveSystem(WorldSystem* system);
 

@@ -89,7 +89,7 @@ struct ChildSequenceAwaiter {
     bool await_suspend(Sequence::Handle h) {
         Scheduler& s = *h.promise().scheduler;
         SequenceHandle started = s.StartChild(h.promise().slot, std::move(child));
-        return s.WaitForSequence(h.promise().slot, started);
+        return s.WaitForSequence(h.promise().slot, started, true);
     }
     void await_resume() const noexcept {}
 };

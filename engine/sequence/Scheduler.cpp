@@ -49,6 +49,7 @@ SequenceHandle Scheduler::Start(Behaviour* owner, Sequence sequence) {
     s.running = false;
     s.stopRequested = false;
     s.waitingSlot = kNone;
+    s.ownsWaited = false;
     s.awaited = false;
     handle.promise().scheduler = this;
     handle.promise().slot = slot;
@@ -108,13 +109,19 @@ void Scheduler::Finish(std::uint32_t slot) {
     }
     const std::uint32_t generation = s.generation;
     const bool awaited = s.awaited;
+    // A child started by `co_await Child()` belongs to this sequence's wait: it ends too.
+    const SequenceHandle child = s.ownsWaited && s.waitingSlot != kNone
+                                     ? SequenceHandle{s.waitingSlot, s.waitingGeneration}
+                                     : SequenceHandle{};
     s.inUse = false;
     s.awaited = false;
+    s.ownsWaited = false;
     s.waitingSlot = kNone;
     ++s.generation;
     if (s.generation == 0) s.generation = 1;
     free_.push_back(slot);
     --active_;
+    if (child) Stop(child);
     if (awaited) ResumeWaitersOf(slot, generation);
 }
 
@@ -126,6 +133,7 @@ void Scheduler::ResumeWaitersOf(std::uint32_t slot, std::uint32_t generation) {
             w.waitingGeneration != generation)
             continue;
         w.waitingSlot = kNone;
+        w.ownsWaited = false;
         Resume(i);
     }
 }
@@ -194,12 +202,13 @@ void Scheduler::WaitUntil(std::uint32_t slot, std::function<bool()> predicate) {
     until_.push_back({slot, slots_[slot].generation, time_.frameCount()});
 }
 
-bool Scheduler::WaitForSequence(std::uint32_t slot, SequenceHandle target) {
+bool Scheduler::WaitForSequence(std::uint32_t slot, SequenceHandle target, bool ownsTarget) {
     // Stopped while starting its child: stay suspended so that Resume ends it.
     if (slots_[slot].stopRequested) return true;
     if (!Valid(target.slot, target.generation) || target.slot == slot) return false;
     slots_[slot].waitingSlot = target.slot;
     slots_[slot].waitingGeneration = target.generation;
+    slots_[slot].ownsWaited = ownsTarget;
     slots_[target.slot].awaited = true;
     return true;
 }

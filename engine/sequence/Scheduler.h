@@ -42,7 +42,7 @@ class Scheduler {
     void WaitEndOfFrame(std::uint32_t slot);
     void WaitUntil(std::uint32_t slot, std::function<bool()> predicate);
     // False when `target` has already ended, so the caller goes on without suspending.
-    bool WaitForSequence(std::uint32_t slot, SequenceHandle target);
+    bool WaitForSequence(std::uint32_t slot, SequenceHandle target, bool ownsTarget = false);
     SequenceHandle StartChild(std::uint32_t parentSlot, Sequence child);
 
   private:
@@ -54,7 +54,8 @@ class Scheduler {
         // waking it, and any number of sequences may wait for the same one.
         std::uint32_t waitingSlot = kNone;
         std::uint32_t waitingGeneration = 0;
-        bool awaited = false;  // someone waits for it: look for waiters when it ends
+        bool awaited = false;     // someone waits for it: look for waiters when it ends
+        bool ownsWaited = false;  // what it waits for is its own child: stopped with it
         bool inUse = false;
         bool running = false;
         bool stopRequested = false;
