@@ -4,11 +4,9 @@
 // then the removals). N = 2,000 is the figure that counts; 250 shows how cost per copy
 // grows with the number of roots.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,10 +16,9 @@
 #include "engine/reflect/Registry.h"
 #include "engine/scene/SceneManager.h"
 #include "mission/MissionClasses.h"
+#include "tests/support/TempAssets.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // A crate: a log line, a button that calls it, an objective table.
 constexpr const char* kTemplate = R"({
@@ -39,26 +36,6 @@ constexpr const char* kTemplate = R"({
   ]
 })";
 
-class AssetDir {
-  public:
-    AssetDir() {
-        std::string tmpl = "/tmp/homeday-bench-instantiate-XXXXXX";
-        if (::mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
-        fs::create_directories(path_ / "templates");
-        std::ofstream(path_ / "templates" / "crate.json") << kTemplate;
-    }
-    ~AssetDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    AssetDir(const AssetDir&) = delete;
-    AssetDir& operator=(const AssetDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
 const engine::Registry& BenchRegistry() {
     static const engine::Registry registry = [] {
         engine::Registry r;
@@ -70,9 +47,12 @@ const engine::Registry& BenchRegistry() {
 }
 
 struct Bench {
-    AssetDir assets;
+    testing_support::TempAssets assets;
     engine::World world{BenchRegistry()};
-    Bench() { world.scenes().SetAssets(engine::AssetFiles(assets.path())); }
+    Bench() {
+        assets.Template("crate", kTemplate);
+        world.scenes().SetAssets(assets.files());
+    }
 };
 
 using Clock = std::chrono::steady_clock;

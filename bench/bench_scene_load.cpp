@@ -2,11 +2,9 @@
 // of everything), tearing down, and LoadNow, which does a teardown, a build and an
 // adoption in one.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -20,6 +18,7 @@
 #include "engine/reflect/Registry.h"
 #include "engine/scene/SceneManager.h"
 #include "mission/MissionClasses.h"
+#include "tests/support/TempAssets.h"
 
 namespace {
 
@@ -130,31 +129,12 @@ json MakeScene() {
     return {{"orientation", "landscape"}, {"objects", objects}};
 }
 
-class AssetDir {
-  public:
-    AssetDir() {
-        std::string tmpl = "/tmp/homeday-bench-scene-XXXXXX";
-        if (::mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
-        fs::create_directories(path_ / "scenes");
-        std::ofstream(path_ / "scenes" / "big.json") << MakeScene().dump(2);
-    }
-    ~AssetDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    AssetDir(const AssetDir&) = delete;
-    AssetDir& operator=(const AssetDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
 struct Bench {
-    AssetDir assets;
+    testing_support::TempAssets assets;
     engine::World world{BenchRegistry()};
     Bench() {
-        world.scenes().SetAssets(engine::AssetFiles(assets.path()));
+        assets.Scene("big", MakeScene().dump(2));
+        world.scenes().SetAssets(assets.files());
         world.log().SetCapture(true);
     }
     engine::SceneBuilder& builder() { return world.scenes().builder(); }
@@ -176,7 +156,7 @@ bool Check(benchmark::State& state, const engine::SceneBuilder::SceneResult& r) 
 void BM_ParseSceneFile(benchmark::State& state) {
     Bench b;
     state.counters["file_kb"] =
-        static_cast<double>(fs::file_size(b.assets.path() / "scenes" / "big.json")) / 1024.0;
+        static_cast<double>(fs::file_size(b.assets.root() / "scenes" / "big.json")) / 1024.0;
     for (auto _ : state) {
         std::vector<engine::LoadError> errors;
         auto doc = b.builder().ReadJson("scenes/big.json", errors);

@@ -2,13 +2,10 @@
 // every engine and mission class. A build either yields a scene and no errors, or errors
 // and nothing; whatever it builds copies and writes out again. Never a crash or a leak.
 // A few templates sit in a private assets folder so that "template" keys reach real files.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,10 +18,9 @@
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneManager.h"
 #include "mission/MissionClasses.h"
+#include "tests/support/TempAssets.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Template {
     const char* name;
@@ -49,25 +45,15 @@ constexpr Template kTemplates[] = {
         "fields": {"onClick": [{"target": "/Root"}], "interactable": 1}}]})"},
 };
 
-fs::path MakeAssets() {
-    std::string tmpl = (fs::temp_directory_path() / "homeday-fuzz-scene-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) std::abort();
-    fs::path root(tmpl);
-    fs::create_directories(root / "templates");
-    for (const auto& t : kTemplates)
-        std::ofstream(root / "templates" / (std::string(t.name) + ".json")) << t.text;
-    return root;
-}
-
 struct Fixture {
-    Fixture() : assets(MakeAssets()), world(std::make_unique<engine::World>(Registry())) {
-        world->scenes().SetAssets(engine::AssetFiles(assets));
+    testing_support::TempAssets assets;
+    Fixture() : world(std::make_unique<engine::World>(Registry())) {
+        for (const auto& t : kTemplates)
+            assets.Template(t.name, t.text);
+        world->scenes().SetAssets(assets.files());
     }
-    ~Fixture() {
-        world.reset();
-        std::error_code ec;
-        fs::remove_all(assets, ec);
-    }
+    // The world goes before its assets folder.
+    ~Fixture() { world.reset(); }
     static const engine::Registry& Registry() {
         static const engine::Registry registry = [] {
             engine::Registry r;
@@ -77,7 +63,6 @@ struct Fixture {
         }();
         return registry;
     }
-    fs::path assets;
     std::unique_ptr<engine::World> world;
 };
 

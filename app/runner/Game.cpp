@@ -8,13 +8,17 @@
 
 namespace runner {
 
+void Game::RegisterClasses(engine::Registry& registry) {
+    engine::RegisterEngineClasses(registry);
+    mission::RegisterMissionClasses(registry);
+    flow::RegisterFlowClasses(registry);
+    frontend::RegisterFrontendClasses(registry);
+}
+
 const engine::Registry& Game::Classes() {
     static const engine::Registry registry = [] {
         engine::Registry r;
-        engine::RegisterEngineClasses(r);
-        mission::RegisterMissionClasses(r);
-        flow::RegisterFlowClasses(r);
-        frontend::RegisterFrontendClasses(r);
+        RegisterClasses(r);
         return r;
     }();
     return registry;

@@ -33,6 +33,8 @@ class Game {
 
     // All component classes of the engine and the game, registered once.
     static const engine::Registry& Classes();
+    // Adds them to another registry (tests that add classes of their own).
+    static void RegisterClasses(engine::Registry& registry);
 
     engine::World& world() { return *world_; }
     engine::KeyValueStore& store() { return *store_; }

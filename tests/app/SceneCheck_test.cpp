@@ -2,36 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
+
+#include "tests/support/TempAssets.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class SceneCheckTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        root_ =
-            fs::temp_directory_path() /
-            ("homeday-check-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "scenes");
-        fs::create_directories(root_ / "templates");
-    }
-    void TearDown() override { fs::remove_all(root_); }
     void Write(const std::string& relative, const std::string& text) {
-        std::ofstream(root_ / relative) << text;
+        assets_.Write(relative, text);
     }
     int Check(std::string& out) {
         std::ostringstream s;
-        int errors = runner::SceneCheck::Run({root_.string()}, s);
+        int errors = runner::SceneCheck::Run({assets_.root().string()}, s);
         out = s.str();
         return errors;
     }
-    fs::path root_;
+    testing_support::TempAssets assets_;
 };
 
 TEST_F(SceneCheckTest, ReportsEveryErrorWithFileObjectAndField) {

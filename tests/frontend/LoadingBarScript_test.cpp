@@ -7,12 +7,9 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/EngineClasses.h"
+#include "app/runner/Game.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/KeyValueStore.h"
-#include "flow/FlowClasses.h"
-#include "frontend/FrontendClasses.h"
-#include "mission/MissionClasses.h"
 #include "tests/support/TempAssets.h"
 #include "tests/support/TestWorld.h"
 
@@ -64,10 +61,7 @@ class Gate : public engine::Behaviour {
 const engine::Registry& RegistryWithGates() {
     static const engine::Registry registry = [] {
         engine::Registry r;
-        engine::RegisterEngineClasses(r);
-        mission::RegisterMissionClasses(r);
-        flow::RegisterFlowClasses(r);
-        frontend::RegisterFrontendClasses(r);
+        runner::Game::RegisterClasses(r);
         r.Add<Gate>("test::Gate");
         return r;
     }();

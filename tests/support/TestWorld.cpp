@@ -2,24 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/EngineClasses.h"
+#include "app/runner/Game.h"
 #include "engine/scene/JsonReader.h"
-#include "flow/FlowClasses.h"
-#include "frontend/FrontendClasses.h"
-#include "mission/MissionClasses.h"
 
 namespace testing_support {
 
 const engine::Registry& GameRegistry() {
-    static const engine::Registry registry = [] {
-        engine::Registry r;
-        engine::RegisterEngineClasses(r);
-        mission::RegisterMissionClasses(r);
-        flow::RegisterFlowClasses(r);
-        frontend::RegisterFrontendClasses(r);
-        return r;
-    }();
-    return registry;
+    return runner::Game::Classes();
 }
 
 TestWorld::TestWorld(const engine::Registry& registry)
