@@ -1,0 +1,37 @@
+// Textures by name from assets/textures/<name>.png, loaded once through AssetFiles.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <GLES3/gl3.h>
+
+namespace engine {
+
+class AssetFiles;
+
+class TextureCache {
+  public:
+    struct Texture {
+        GLuint id = 0;
+        int width = 0, height = 0;
+    };
+
+    explicit TextureCache(const AssetFiles& assets);
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // nullptr when there is no such image (or it cannot be read, which is logged once).
+    const Texture* Get(const std::string& name);
+    // A 1 x 1 white texture, for drawing colour only.
+    GLuint White();
+
+    void ForgetGpuObjects();
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
