@@ -1,28 +1,33 @@
 // One physics step of a level-sized world: 200 static boxes (the ground and props), 30
-// trigger volumes resting on the ground, a car-sized rigid box driving back and forth
-// through a row of them and a character controller standing in one.
+// trigger volumes resting on the ground, a car (a raycast vehicle on a 1200 kg body)
+// driving back and forth through a row of them and a character controller standing in one.
 //
 // - BM_EngineStep: PhysicsWorld::FixedStep on the world built from components: syncing
-//   colliders to their transforms, Bullet's step, writing the body back, gathering the
-//   trigger overlaps and delivering their events to a counting script on each trigger.
+//   colliders to their transforms, the car's controls, Bullet's step (with the vehicle's
+//   wheel rays), writing the body back, gathering the trigger overlaps and delivering their
+//   events to a counting script on each trigger.
 // - BM_BulletStep: btDiscreteDynamicsWorld::stepSimulation on the same world built with
-//   Bullet alone (the same shapes, flags, filters and settings as PhysicsWorld uses),
-//   without the engine's bookkeeping.
-// - BM_EngineFrame: World::RunFrame with the car driven from FixedUpdate and the character
-//   walking with Move, for scale.
+//   Bullet alone (the same shapes, flags, filters, settings and a btRaycastVehicle tuned
+//   and driven the same way), without the engine's bookkeeping.
+// - BM_EngineFrame: World::RunFrame with the car driven by its VehicleController from the
+//   input axis and the character walking with Move, for scale.
 // - BM_EngineSync: the first part of BM_EngineStep alone, following 231 transforms.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/EngineClasses.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/kits/vehicle/VehicleController.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
@@ -64,14 +69,21 @@ std::vector<Item> Triggers() {
     return out;
 }
 
-const glm::vec3 kCarSize{1.8f, 1.4f, 4.2f};
-const glm::vec3 kCarStart{0, 0.7f, 5};
+const glm::vec3 kCarSize{1.8f, 1.5f, 4.2f};
+// Facing +X along the row of triggers, on its wheels.
+const glm::vec3 kCarStart{-4, 0.88f, 5};
+const glm::quat kCarTurn = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
 constexpr float kCarMass = 1200.0f;
 const glm::vec3 kCharacterFeet{10, 0.02f, -5};
+const engine::PhysicsWorld::WheelSetup kWheels;
 
-float CarSpeed(double t) {
-    return 8.0f * static_cast<float>(std::sin(t));
+// Forward and back over about eight metres of the row, steered by where the car is so
+// that it never wanders off.
+float Throttle(double t, float x, float vx) {
+    const float goal = kCarStart.x + 4.0f * static_cast<float>(std::sin(0.5 * t));
+    return std::clamp(0.8f * (goal - x) - 0.8f * vx, -1.0f, 1.0f);
 }
+constexpr float kMotorForce = 2500.0f;
 
 class TriggerCounter : public engine::Behaviour {
   public:
@@ -88,18 +100,24 @@ class Driver : public engine::Behaviour {
     double t = 0;
     void FixedUpdate() override {
         t += kStep;
-        glm::vec3 v = car->velocity();
-        v.x = CarSpeed(t);
-        car->setVelocity(v);
+        const glm::vec3 v = car->velocity();
+        world().input().SetAxis("Vertical", Throttle(t, car->transform().position().x, v.x));
         const float a = static_cast<float>(t);
         walker->Move({0.05f * std::cos(a), -0.1f, 0.05f * std::sin(a)});
     }
 };
 
+engine::PhysicsWorld::WheelControls Controls(double t, float x, float vx) {
+    engine::PhysicsWorld::WheelControls c;
+    c.engineForce[2] = c.engineForce[3] = kMotorForce * Throttle(t, x, vx);
+    return c;
+}
+
 struct EngineLevel {
     engine::Registry registry;
     std::unique_ptr<engine::World> world;
     engine::Rigidbody* car = nullptr;
+    engine::VehicleController* vehicle = nullptr;
     engine::CharacterController* walker = nullptr;
     engine::PhysicsWorld* physics = nullptr;
     std::vector<TriggerCounter*> counters;
@@ -129,15 +147,21 @@ struct EngineLevel {
             go.SetActive(true);
         }
         engine::GameObject& carObject = Object("Car", kCarStart);
+        carObject.transform().setRotation(kCarTurn);
         carObject.AddComponent<engine::BoxCollider>()->size = kCarSize;
         car = carObject.AddComponent<engine::Rigidbody>();
         car->mass = kCarMass;
+        vehicle = carObject.AddComponent<engine::VehicleController>();
+        vehicle->canControl = true;
+        vehicle->engineRunning = true;
+        vehicle->motorForce = kMotorForce;
         carObject.SetActive(true);
         engine::GameObject& walkerObject = Object("Walker", kCharacterFeet);
         walker = walkerObject.AddComponent<engine::CharacterController>();
         walker->center = {0, 1, 0};
         walkerObject.SetActive(true);
         physics = engine::Physics::Find(*world);
+        physics->DriveVehicle(*car, kWheels, Controls(0, kCarStart.x, 0));
     }
 
     long Events() const {
@@ -145,6 +169,35 @@ struct EngineLevel {
         for (auto* c : counters)
             total += c->events;
         return total;
+    }
+};
+
+// Wheel rays as PhysicsWorld casts them: solid colliders only, past the chassis, exact on
+// flat faces. (Bullet's own raycaster takes only rigid bodies for ground.)
+struct Raycaster : btVehicleRaycaster {
+    btCollisionWorld* world = nullptr;
+    const btCollisionObject* chassis = nullptr;
+    void* castRay(const btVector3& from, const btVector3& to,
+                  btVehicleRaycasterResult& result) override {
+        struct Callback : btCollisionWorld::ClosestRayResultCallback {
+            using ClosestRayResultCallback::ClosestRayResultCallback;
+            const void* skip = nullptr;
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                return proxy->m_clientObject != skip &&
+                       ClosestRayResultCallback::needsCollision(proxy);
+            }
+        } cb(from, to);
+        using P = btBroadphaseProxy;
+        cb.skip = chassis;
+        cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        cb.m_collisionFilterGroup = P::DefaultFilter;
+        cb.m_collisionFilterMask = P::AllFilter ^ P::SensorTrigger ^ P::CharacterFilter;
+        world->rayTest(from, to, cb);
+        if (!cb.hasHit()) return nullptr;
+        result.m_hitPointInWorld = cb.m_hitPointWorld;
+        result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
+        result.m_distFraction = cb.m_closestHitFraction;
+        return const_cast<btCollisionObject*>(cb.m_collisionObject);
     }
 };
 
@@ -158,6 +211,8 @@ struct BulletLevel {
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
     std::unique_ptr<btRigidBody> car;
+    Raycaster raycaster;
+    std::unique_ptr<btRaycastVehicle> vehicle;
 
     static btVector3 Bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 
@@ -200,15 +255,48 @@ struct BulletLevel {
         carShape->calculateLocalInertia(kCarMass, inertia);
         btRigidBody::btRigidBodyConstructionInfo info(kCarMass, nullptr, carShape, inertia);
         car = std::make_unique<btRigidBody>(info);
-        car->setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(kCarStart)));
+        car->setWorldTransform(btTransform(
+            btQuaternion(kCarTurn.x, kCarTurn.y, kCarTurn.z, kCarTurn.w), Bt(kCarStart)));
         car->setInterpolationWorldTransform(car->getWorldTransform());
         // PhysicsWorld's damping for the default angular drag of 0.05.
         car->setDamping(0.0f, 1.0f - std::pow(1.0f / (1.0f + 0.05f * kStep), 1.0f / kStep));
         car->forceActivationState(DISABLE_DEACTIVATION);
         dynamics.addRigidBody(car.get(), P::DefaultFilter, P::AllFilter);
+
+        raycaster.world = &dynamics;
+        raycaster.chassis = car.get();
+        btRaycastVehicle::btVehicleTuning tuning;
+        tuning.m_suspensionStiffness = kWheels.suspensionStiffness;
+        tuning.m_suspensionCompression = kWheels.suspensionDamping;
+        tuning.m_suspensionDamping = kWheels.suspensionDamping;
+        tuning.m_frictionSlip = kWheels.friction;
+        tuning.m_maxSuspensionTravelCm = kWheels.suspensionRestLength * 100.0f;
+        tuning.m_maxSuspensionForce = 4.0f * kCarMass * 9.81f;
+        vehicle = std::make_unique<btRaycastVehicle>(tuning, car.get(), &raycaster);
+        vehicle->setCoordinateSystem(0, 1, 2);
+        for (int i = 0; i < 4; ++i) {
+            const float x = (i % 2 == 0 ? -1.0f : 1.0f) * kWheels.halfTrack;
+            const float z = (i < 2 ? 1.0f : -1.0f) * kWheels.halfWheelbase;
+            btWheelInfo& w = vehicle->addWheel(
+                btVector3(x, kWheels.connectionHeight, z), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                kWheels.suspensionRestLength, kWheels.radius, tuning, i < 2);
+            w.m_rollInfluence = kWheels.rollInfluence;
+        }
+        dynamics.addAction(vehicle.get());
+    }
+
+    void Drive(double t) {
+        const engine::PhysicsWorld::WheelControls c =
+            Controls(t, car->getWorldTransform().getOrigin().x(), car->getLinearVelocity().x());
+        for (int i = 0; i < 4; ++i) {
+            vehicle->applyEngineForce(c.engineForce[static_cast<std::size_t>(i)], i);
+            vehicle->setBrake(0.0f, i);
+            vehicle->setSteeringValue(0.0f, i);
+        }
     }
 
     ~BulletLevel() {
+        dynamics.removeAction(vehicle.get());
         dynamics.removeRigidBody(car.get());
         for (auto& o : objects)
             dynamics.removeCollisionObject(o.get());
@@ -220,9 +308,9 @@ void BM_EngineStep(benchmark::State& state) {
     double t = 0;
     auto step = [&] {
         t += kStep;
-        glm::vec3 v = level.car->velocity();
-        v.x = CarSpeed(t);
-        level.car->setVelocity(v);
+        level.physics->DriveVehicle(
+            *level.car, kWheels,
+            Controls(t, level.car->transform().position().x, level.car->velocity().x));
         level.physics->FixedStep();
     };
     for (int i = 0; i < kWarmUp; ++i)
@@ -233,6 +321,7 @@ void BM_EngineStep(benchmark::State& state) {
     state.counters["events/step"] =
         static_cast<double>(level.Events() - before) / static_cast<double>(state.iterations());
     state.counters["overlaps"] = static_cast<double>(level.physics->overlapCount());
+    state.counters["car x"] = level.car->transform().position().x;
 }
 BENCHMARK(BM_EngineStep);
 
@@ -241,9 +330,7 @@ void BM_BulletStep(benchmark::State& state) {
     double t = 0;
     auto step = [&] {
         t += kStep;
-        btVector3 v = level.car->getLinearVelocity();
-        v.setX(CarSpeed(t));
-        level.car->setLinearVelocity(v);
+        level.Drive(t);
         level.dynamics.stepSimulation(kStep, 0, kStep);
     };
     for (int i = 0; i < kWarmUp; ++i)
@@ -251,6 +338,7 @@ void BM_BulletStep(benchmark::State& state) {
     for (auto _ : state)
         step();
     state.counters["manifolds"] = level.dispatcher.getNumManifolds();
+    state.counters["car x"] = level.car->getWorldTransform().getOrigin().x();
 }
 BENCHMARK(BM_BulletStep);
 

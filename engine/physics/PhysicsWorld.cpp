@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <glm/gtc/quaternion.hpp>
@@ -42,6 +43,10 @@ constexpr int kCharacterMask = kDynamicGroup | kTriggerGroup;
 constexpr int kTriggerMask = kAll ^ kTriggerGroup;
 constexpr int kDynamicMask = kAll;
 constexpr int kSolidQueryMask = kAll ^ kTriggerGroup;
+
+// Bullet's default ray test against boxes strays by centimetres on a level-sized ground,
+// which wheels feel as bumps; GJK hits flat faces exactly (and rounds corners by the margin).
+constexpr unsigned kPreciseRay = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
 
 enum Hook { kEnter = 0, kStay = 1, kExit = 2 };
 using HookFn = void (Component::*)(Collider&);
@@ -190,6 +195,44 @@ struct BodySettings {
     bool operator==(const BodySettings&) const = default;
 };
 
+// Wheels see solid colliders other than their own body and walking characters, whose
+// capsules a car should shove, not ride up on.
+struct WheelRaycaster : btVehicleRaycaster {
+    btCollisionWorld* world = nullptr;
+    const btCollisionObject* chassis = nullptr;
+
+    void* castRay(const btVector3& from, const btVector3& to,
+                  btVehicleRaycasterResult& result) override {
+        struct Callback : btCollisionWorld::ClosestRayResultCallback {
+            using ClosestRayResultCallback::ClosestRayResultCallback;
+            const void* skip = nullptr;
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                return proxy->m_clientObject != skip &&
+                       ClosestRayResultCallback::needsCollision(proxy);
+            }
+        } cb(from, to);
+        cb.skip = chassis;
+        cb.m_flags |= kPreciseRay;
+        cb.m_collisionFilterGroup = kDynamicGroup;
+        cb.m_collisionFilterMask = kSolidQueryMask ^ kCharacterGroup;
+        world->rayTest(from, to, cb);
+        if (!cb.hasHit()) return nullptr;
+        result.m_hitPointInWorld = cb.m_hitPointWorld;
+        result.m_hitNormalInWorld =
+            cb.m_hitNormalWorld.fuzzyZero() ? btVector3(0, 1, 0) : cb.m_hitNormalWorld.normalized();
+        result.m_distFraction = cb.m_closestHitFraction;
+        return const_cast<btCollisionObject*>(cb.m_collisionObject);
+    }
+};
+
+struct VehicleEntry {
+    PhysicsWorld::WheelSetup setup;
+    // The body's mass the wheels were tuned for.
+    float mass = 0.0f;
+    WheelRaycaster raycaster;
+    std::unique_ptr<btRaycastVehicle> vehicle;
+};
+
 struct BodyEntry {
     Rigidbody* rb = nullptr;
     GameObject* object = nullptr;
@@ -200,6 +243,7 @@ struct BodyEntry {
     Pose pose;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<VehicleEntry> vehicle;
     std::size_t slot = 0;
 };
 
@@ -278,8 +322,53 @@ struct PhysicsWorld::Impl {
     ~Impl() {
         for (ColliderEntry* e : standalone)
             dynamics.removeCollisionObject(e->btObject.get());
-        for (BodyEntry* b : bodyList)
+        for (BodyEntry* b : bodyList) {
+            if (b->vehicle) dynamics.removeAction(b->vehicle->vehicle.get());
             if (b->body) dynamics.removeRigidBody(b->body.get());
+        }
+    }
+
+    void DropVehicle(BodyEntry& b) {
+        if (!b.vehicle) return;
+        dynamics.removeAction(b.vehicle->vehicle.get());
+        b.vehicle.reset();
+    }
+
+    void MakeVehicle(BodyEntry& b, const PhysicsWorld::WheelSetup& s) {
+        DropVehicle(b);
+        auto v = std::make_unique<VehicleEntry>();
+        v->setup = s;
+        v->mass = b.settings.mass;
+        v->raycaster.world = &dynamics;
+        v->raycaster.chassis = b.body.get();
+        btRaycastVehicle::btVehicleTuning tuning;
+        tuning.m_suspensionStiffness = s.suspensionStiffness;
+        tuning.m_suspensionCompression = s.suspensionDamping;
+        tuning.m_suspensionDamping = s.suspensionDamping;
+        tuning.m_frictionSlip = s.friction;
+        // Travel up to the rest length, and no cap on the force below four times the
+        // body's weight on one wheel (Bullet's default suits a light car only).
+        tuning.m_maxSuspensionTravelCm = std::max(s.suspensionRestLength, 0.0f) * 100.0f;
+        const btScalar inv = b.body->getInvMass();
+        const btScalar mass = inv > 0 ? 1.0f / inv : 1.0f;
+        tuning.m_maxSuspensionForce = 4.0f * mass * std::max(dynamics.getGravity().length(), 1.0f);
+        v->vehicle = std::make_unique<btRaycastVehicle>(tuning, b.body.get(), &v->raycaster);
+        btRaycastVehicle& car = *v->vehicle;
+        car.setCoordinateSystem(0, 1, 2);
+        const btVector3 down(0, -1, 0);
+        const btVector3 axle(-1, 0, 0);
+        const float radius = std::max(s.radius, 0.01f);
+        const float rest = std::max(s.suspensionRestLength, 0.0f);
+        for (int i = 0; i < 4; ++i) {
+            const bool front = i < 2;
+            const float x = (i % 2 == 0 ? -1.0f : 1.0f) * s.halfTrack;
+            const float z = (front ? 1.0f : -1.0f) * s.halfWheelbase;
+            btWheelInfo& w = car.addWheel(btVector3(x, s.connectionHeight, z), down, axle, rest,
+                                          radius, tuning, front);
+            w.m_rollInfluence = s.rollInfluence;
+        }
+        dynamics.addAction(&car);
+        b.vehicle = std::move(v);
     }
 
     ColliderEntry* Find(const Collider& c) const {
@@ -661,6 +750,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     BodyEntry& b = *owned;
     rb.velocity_ = Glm(b.body->getLinearVelocity());
     rb.angularVelocity_ = Glm(b.body->getAngularVelocity());
+    m.DropVehicle(b);
     m.dynamics.removeRigidBody(b.body.get());
     BodyEntry* last = m.bodyList.back();
     m.bodyList[b.slot] = last;
@@ -694,6 +784,57 @@ void PhysicsWorld::SetVelocity(Rigidbody& rb, const glm::vec3& v) {
     auto it = impl_->bodies.find(&rb);
     if (it != impl_->bodies.end() && !it->second->settings.isKinematic)
         it->second->body->setLinearVelocity(Bt(v));
+}
+
+// ---- vehicles --------------------------------------------------------------------------
+
+bool PhysicsWorld::DriveVehicle(Rigidbody& rb, const WheelSetup& setup,
+                                const WheelControls& controls) {
+    Impl& m = *impl_;
+    auto it = m.bodies.find(&rb);
+    if (it == m.bodies.end()) return false;
+    BodyEntry& b = *it->second;
+    if (b.settings.isKinematic) {
+        m.DropVehicle(b);
+        return false;
+    }
+    if (!b.vehicle || !(b.vehicle->setup == setup) || b.vehicle->mass != b.settings.mass)
+        m.MakeVehicle(b, setup);
+    btRaycastVehicle& car = *b.vehicle->vehicle;
+    auto finite = [](float f) { return std::isfinite(f) ? f : 0.0f; };
+    for (int i = 0; i < 4; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        car.applyEngineForce(finite(controls.engineForce[k]), i);
+        // Bullet's brake is an impulse per step.
+        car.setBrake(std::max(finite(controls.brakeForce[k]), 0.0f) * m.step, i);
+        car.setSteeringValue(i < 2 ? finite(controls.steering) : 0.0f, i);
+    }
+    return true;
+}
+
+void PhysicsWorld::RemoveVehicle(Rigidbody& rb) {
+    auto it = impl_->bodies.find(&rb);
+    if (it != impl_->bodies.end()) impl_->DropVehicle(*it->second);
+}
+
+bool PhysicsWorld::HasVehicle(const Rigidbody& rb) const {
+    auto it = impl_->bodies.find(&rb);
+    return it != impl_->bodies.end() && it->second->vehicle;
+}
+
+bool PhysicsWorld::VehicleWheels(const Rigidbody& rb, std::array<WheelPose, 4>& wheels) const {
+    auto it = impl_->bodies.find(&rb);
+    if (it == impl_->bodies.end() || !it->second->vehicle) return false;
+    btRaycastVehicle& car = *it->second->vehicle->vehicle;
+    for (int i = 0; i < 4; ++i) {
+        // Bringing the wheel to the body clears its contact flag until the next step.
+        const btWheelInfo& w = car.getWheelInfo(i);
+        const bool contact = w.m_raycastInfo.m_isInContact;
+        car.updateWheelTransform(i, false);
+        const btTransform& t = w.m_worldTransform;
+        wheels[static_cast<std::size_t>(i)] = {Glm(t.getOrigin()), Glm(t.getRotation()), contact};
+    }
+    return true;
 }
 
 // ---- the step -------------------------------------------------------------------------

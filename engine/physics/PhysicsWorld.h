@@ -5,10 +5,12 @@
 // docs/physics.md for the rules.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/WorldSystem.h"
 #include "engine/physics/RaycastHit.h"
@@ -42,6 +44,47 @@ class PhysicsWorld : public WorldSystem, public std::enable_shared_from_this<Phy
 
     Collider* Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                       RaycastHit* hit, bool hitTriggers = false, const Collider* ignore = nullptr);
+
+    // A raycast vehicle: four wheels under a dynamic body, front left, front right, rear
+    // left, rear right. Lengths in the body object's space (unscaled), metres.
+    struct WheelSetup {
+        float radius = 0.35f;
+        float suspensionRestLength = 0.3f;
+        // Per unit of the body's mass: each wheel pushes stiffness x compression x mass.
+        float suspensionStiffness = 30.0f;
+        float suspensionDamping = 4.0f;
+        // Grip: the most a wheel holds, as a multiple of the load on it.
+        float friction = 2.5f;
+        float halfTrack = 0.8f;
+        float halfWheelbase = 1.35f;
+        // Where the suspension is fixed, below (negative) the body's origin.
+        float connectionHeight = -0.3f;
+        // 0 keeps side forces from rolling the body over, 1 is physical.
+        float rollInfluence = 0.1f;
+        bool operator==(const WheelSetup&) const = default;
+    };
+    struct WheelControls {
+        // Newtons along each wheel's heading; negative drives backwards.
+        std::array<float, 4> engineForce{};
+        // Newtons of braking at each wheel.
+        std::array<float, 4> brakeForce{};
+        // Radians, front wheels; positive turns toward the body's right (+X).
+        float steering = 0.0f;
+    };
+    struct WheelPose {
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        bool grounded = false;
+    };
+
+    // Makes the body a vehicle on the first call (again when the setup changes) and sets
+    // its controls for the next step. False, and no vehicle, while the body is not in the
+    // simulation or is kinematic. The vehicle goes with the body.
+    bool DriveVehicle(Rigidbody& rb, const WheelSetup& setup, const WheelControls& controls);
+    void RemoveVehicle(Rigidbody& rb);
+    bool HasVehicle(const Rigidbody& rb) const;
+    // World poses of the wheels where the last step left the body; false without a vehicle.
+    bool VehicleWheels(const Rigidbody& rb, std::array<WheelPose, 4>& wheels) const;
 
     // Steps taken so far.
     std::int64_t stepCount() const { return steps_; }

@@ -83,6 +83,13 @@ void DesktopPlatform::OpenURL(const std::string& url) {
     if (opener) opener(url);
 }
 
+void DesktopPlatform::SetCursorLocked(bool locked) {
+    if (locked == cursorLocked()) return;
+    Platform::SetCursorLocked(locked);
+    log_.Print(locked ? "platform: cursor locked" : "platform: cursor released");
+    if (cursorHandler) cursorHandler(locked);
+}
+
 void DesktopPlatform::Quit() {
     ++quits_;
     log_.Print("platform: quit");

@@ -22,6 +22,8 @@ class DesktopPlatform : public Platform {
     // Receives only addresses that passed the check; unset, nothing is launched.
     std::function<void(const std::string& url)> opener;
     std::function<void()> quitHandler;
+    // Applies a cursor lock or release to the window; called on changes only.
+    std::function<void(bool locked)> cursorHandler;
 
     void SetOrientation(ScreenOrientation o) override;
     ScreenOrientation orientation() const override { return orientation_; }
@@ -29,6 +31,8 @@ class DesktopPlatform : public Platform {
     // file, a program, a command line) is refused with a warning.
     void OpenURL(const std::string& url) override;
     void Quit() override;
+    // Logs "platform: cursor locked" / "platform: cursor released" when it changes.
+    void SetCursorLocked(bool locked) override;
 
     // "landscape-left", "portrait-upside-down", ...
     static const char* OrientationName(ScreenOrientation o);

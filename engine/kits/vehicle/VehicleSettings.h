@@ -12,8 +12,12 @@ class World;
 
 class VehicleSettings : public Behaviour {
   public:
-    std::string enterExitKey = "f";
+    std::string enterExitKey = "F";
     bool keepEnginesAlive = false;
+
+    // enterExitKey as Input spells key names ("f" is "F", "space" is "Space"), the name to
+    // pass to GetKeyDown.
+    std::string enterExitKeyName() const;
 
     // The scene's settings, or the defaults when it has none.
     static const VehicleSettings& Shared(const World& world);
