@@ -147,10 +147,22 @@ std::string FormatCommand(const CommandBody& body) {
                 return std::string(c.active ? "expect active " : "expect inactive ") +
                        FormatTarget(c.target);
             },
+            [](const ExpectText& c) {
+                return "expect text " + FormatTarget(c.target) + " " + FormatName(c.text);
+            },
             [](const ExpectStore& c) {
                 return "expect store " + FormatName(c.key) + " " + FormatStoreValue(c.value);
             },
+            [](const StoreSet& c) {
+                return "store set " + FormatName(c.key) + " " + FormatStoreValue(c.value);
+            },
             [](const Seed& c) { return "seed " + std::to_string(c.value); },
+            [](const Move& c) {
+                return "move " + FormatDecimal(c.horizontal) + " " + FormatDecimal(c.vertical);
+            },
+            [](const Drive& c) { return "drive " + FormatDecimal(c.throttle); },
+            [](const Steer& c) { return "steer " + FormatDecimal(c.steering); },
+            [](const Brake& c) { return std::string(c.on ? "brake on" : "brake off"); },
         },
         body);
 }

@@ -112,10 +112,24 @@ struct ExpectActive {
     bool operator==(const ExpectActive&) const = default;
 };
 
+// The text shown by the UI text on the object.
+struct ExpectText {
+    Target target;
+    std::string text;
+    bool operator==(const ExpectText&) const = default;
+};
+
 struct ExpectStore {
     std::string key;
     StoreValue value;
     bool operator==(const ExpectStore&) const = default;
+};
+
+// A value put into the store, as the game would store it (stored progress to start from).
+struct StoreSet {
+    std::string key;
+    StoreValue value;
+    bool operator==(const StoreSet&) const = default;
 };
 
 struct Seed {
@@ -123,8 +137,34 @@ struct Seed {
     bool operator==(const Seed&) const = default;
 };
 
+// The input axes "Horizontal" and "Vertical", held until changed; each -1..1.
+struct Move {
+    float horizontal = 0.0f;
+    float vertical = 0.0f;
+    bool operator==(const Move&) const = default;
+};
+
+// The axis "Vertical" alone: the throttle, negative to reverse.
+struct Drive {
+    float throttle = 0.0f;
+    bool operator==(const Drive&) const = default;
+};
+
+// The axis "Horizontal" alone: steering, positive to the right.
+struct Steer {
+    float steering = 0.0f;
+    bool operator==(const Steer&) const = default;
+};
+
+// The key "Space" held (on) or released (off).
+struct Brake {
+    bool on = false;
+    bool operator==(const Brake&) const = default;
+};
+
 using CommandBody = std::variant<Frames, Wait, Dt, Press, Touch, Key, Place, PlaceAt, Send, Load,
-                                 ExpectLog, ExpectScene, ExpectActive, ExpectStore, Seed>;
+                                 ExpectLog, ExpectScene, ExpectActive, ExpectText, ExpectStore,
+                                 StoreSet, Seed, Move, Drive, Steer, Brake>;
 
 struct Command {
     int line = 0;  // 1-based line of the script file

@@ -245,6 +245,27 @@ double ScriptArgs::PositiveSeconds(std::string_view what) {
     return word == nullptr ? 0.0 : Decimal<double>(*word, what, Sign::Positive);
 }
 
+float ScriptArgs::Unit(std::string_view what) {
+    const ScriptWord* word = Next(what);
+    if (word == nullptr) return 0.0f;
+    const std::size_t before = errors_.size();
+    const float value = Decimal<float>(*word, what, Sign::Any);
+    if (errors_.size() == before && !(value >= -1.0f && value <= 1.0f)) {
+        Report(word->column, std::string(what) + " must be from -1 to 1, not " + Show(*word));
+        return 0.0f;
+    }
+    return value;
+}
+
+bool ScriptArgs::OnOff(std::string_view what) {
+    const ScriptWord* word = Next(what);
+    if (word == nullptr || !Single(*word)) return false;
+    const std::string& text = TextOf(*word);
+    if (IsBare(*word) && (text == "on" || text == "off")) return text == "on";
+    Report(word->column, "expected on or off, not " + Show(*word));
+    return false;
+}
+
 glm::vec3 ScriptArgs::Position() {
     glm::vec3 position{0.0f, 0.0f, 0.0f};
     const std::array<std::string_view, 3> axes = {"X", "Y", "Z"};

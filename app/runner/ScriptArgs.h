@@ -33,6 +33,8 @@ class ScriptArgs {
     double Seconds(std::string_view what);          // decimal, 0 or more
     double PositiveSeconds(std::string_view what);  // decimal, more than 0
     glm::vec3 Position();                           // X Y Z, decimals
+    float Unit(std::string_view what);              // decimal, -1 to 1 (a stick or pedal)
+    bool OnOff(std::string_view what);              // the bare word on or off
     Target ReadTarget(std::string_view what);
     std::string Name(std::string_view what);  // non-empty text, one word or quoted
     std::string KeyName();                    // canonical spelling of a known key

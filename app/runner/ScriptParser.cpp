@@ -70,11 +70,28 @@ constexpr Row kRows[] = {
      [](ScriptArgs& a) -> CommandBody {
          return ExpectActive{a.ReadTarget("TARGET"), false};
      }},
+    {"expect text", "expect text TARGET TEXT",
+     [](ScriptArgs& a) -> CommandBody {
+         Target target = a.ReadTarget("TARGET");
+         return ExpectText{std::move(target), a.Name("TEXT")};
+     }},
     {"expect store", "expect store KEY VALUE",
      [](ScriptArgs& a) -> CommandBody {
          return ExpectStore{a.Name("KEY"), a.ReadStoreValue("VALUE")};
      }},
+    {"store set", "store set KEY VALUE",
+     [](ScriptArgs& a) -> CommandBody {
+         return StoreSet{a.Name("KEY"), a.ReadStoreValue("VALUE")};
+     }},
     {"seed", "seed N", [](ScriptArgs& a) -> CommandBody { return Seed{a.Unsigned("N")}; }},
+    {"move", "move H V",
+     [](ScriptArgs& a) -> CommandBody {
+         return Move{a.Unit("H"), a.Unit("V")};
+     }},
+    {"drive", "drive T", [](ScriptArgs& a) -> CommandBody { return Drive{a.Unit("T")}; }},
+    {"steer", "steer S", [](ScriptArgs& a) -> CommandBody { return Steer{a.Unit("S")}; }},
+    {"brake", "brake on|off",
+     [](ScriptArgs& a) -> CommandBody { return Brake{a.OnOff("on|off")}; }},
 };
 
 std::string_view FirstWord(std::string_view name) {

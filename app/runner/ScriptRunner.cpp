@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Text.h"
 
 namespace runner {
 
@@ -110,6 +111,23 @@ bool ScriptRunner::Execute(const Command& c) {
                 if (k.action != KeyAction::Down) world_.input().QueueKey(k.name, false);
                 return true;
             },
+            [&](const Move& m) {
+                world_.input().SetAxis("Horizontal", m.horizontal);
+                world_.input().SetAxis("Vertical", m.vertical);
+                return true;
+            },
+            [&](const Drive& d) {
+                world_.input().SetAxis("Vertical", d.throttle);
+                return true;
+            },
+            [&](const Steer& s) {
+                world_.input().SetAxis("Horizontal", s.steering);
+                return true;
+            },
+            [&](const Brake& b) {
+                world_.input().QueueKey("Space", b.on);
+                return true;
+            },
             [&](const Place& p) {
                 auto* go = Resolve(p.target, line);
                 if (go) go->transform().setPosition(p.position);
@@ -149,6 +167,15 @@ bool ScriptRunner::Execute(const Command& c) {
                 return Fail(line, "expected " + FormatTarget(e.target) + " to be " +
                                       (e.active ? "active" : "inactive"));
             },
+            [&](const ExpectText& e) {
+                auto* go = Resolve(e.target, line);
+                if (!go) return false;
+                const auto* shown = go->GetComponent<engine::Text>();
+                if (!shown) return Fail(line, FormatTarget(e.target) + " has no text");
+                if (shown->text == e.text) return true;
+                return Fail(line, "expected " + FormatTarget(e.target) + " to show " +
+                                      QuoteText(e.text) + ", it shows " + QuoteText(shown->text));
+            },
             [&](const ExpectStore& e) {
                 auto* store = world_.Service<engine::KeyValueStore>();
                 if (!store) return Fail(line, "no store");
@@ -171,6 +198,15 @@ bool ScriptRunner::Execute(const Command& c) {
                 if (ok) return true;
                 return Fail(line, "expected store key \"" + e.key + "\" to hold " +
                                       FormatStoreValue(e.value));
+            },
+            [&](const StoreSet& s) {
+                auto* store = world_.Service<engine::KeyValueStore>();
+                if (!store) return Fail(line, "no store");
+                std::visit(Overloaded{[&](int v) { store->SetInt(s.key, v); },
+                                      [&](float v) { store->SetFloat(s.key, v); },
+                                      [&](const std::string& v) { store->SetString(s.key, v); }},
+                           s.value);
+                return true;
             },
             [&](const Seed& s) {
                 world_.random().Seed(s.value);

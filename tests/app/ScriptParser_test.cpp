@@ -97,8 +97,23 @@ const std::vector<GoodCase> kGoodCases = {
     {"expect store Name \"Ana\"", ExpectStore{"Name", std::string("Ana")}},
     {"expect store Name Ana", ExpectStore{"Name", std::string("Ana")}},
     {"expect store Flag \"true\"", ExpectStore{"Flag", std::string("true")}},
+    {"store set key 3", StoreSet{"key", 3}},
+    {"expect text HUD/Message \"you need to be in the vehicle\"",
+     ExpectText{Target::ByPath({"HUD", "Message"}), "you need to be in the vehicle"}},
+    {"store set Volume -0.25", StoreSet{"Volume", -0.25f}},
+    {"store set Name \"Ana Maria\"", StoreSet{"Name", std::string("Ana Maria")}},
     {"seed 42", Seed{42}},
     {"seed 18446744073709551615", Seed{std::numeric_limits<std::uint64_t>::max()}},
+    {"move 0 1", Move{0.0f, 1.0f}},
+    {"move -0.5 0.25", Move{-0.5f, 0.25f}},
+    {"move 0 0", Move{0.0f, 0.0f}},
+    {"move -1 -1.0", Move{-1.0f, -1.0f}},
+    {"drive 1", Drive{1.0f}},
+    {"drive -0.75", Drive{-0.75f}},
+    {"steer 0.5", Steer{0.5f}},
+    {"steer -1", Steer{-1.0f}},
+    {"brake on", Brake{true}},
+    {"brake off", Brake{false}},
     // Layout around a command.
     {"frames 5 # five frames", Frames{5}},
     {"frames 5 #five", Frames{5}},
@@ -146,7 +161,7 @@ const std::vector<BadCase> kBadCases = {
     {"key press A", "1:5", "unknown command 'key press' (key takes: down, up, tap)"},
     {"expect", "1:7", "missing what follows 'expect'"},
     {"expect lgo x", "1:8", "did you mean 'expect log'?"},
-    {"expect \"log\" x", "1:8", "expected one of log, nolog, scene, active, inactive, store"},
+    {"expect \"log\" x", "1:8", "expected one of log, nolog, scene, active, inactive, text, store"},
     // Argument count.
     {"frames", "1:7", "missing N (usage: frames N)"},
     {"frames   # none", "1:7", "missing N"},
@@ -158,10 +173,28 @@ const std::vector<BadCase> kBadCases = {
     {"place @P 1 2 3 4", "1:16", "unexpected '4'"},
     {"place @P at @Q 1", "1:16", "unexpected '1'"},
     {"send @X", "1:8", "missing OPERATION"},
+    // Sticks and pedals.
+    {"move 0", "1:7", "missing V (usage: move H V)"},
+    {"move 1.5 0", "1:6", "H must be from -1 to 1, not '1.5'"},
+    {"move 0 -2", "1:8", "V must be from -1 to 1, not '-2'"},
+    {"move 0 1 0", "1:10", "unexpected '0'"},
+    {"drive", "1:6", "missing T (usage: drive T)"},
+    {"drive 1.01", "1:7", "T must be from -1 to 1"},
+    {"drive full", "1:7", "T must be a number, not 'full'"},
+    {"drive \"1\"", "1:7", "T must be a number"},
+    {"steer -1.5", "1:7", "S must be from -1 to 1"},
+    {"steer .5", "1:7", "S must be a number"},
+    {"steer 99999999999999999999999999999999999999999", "1:7", "S is out of range"},
+    {"brake", "1:6", "missing on|off (usage: brake on|off)"},
+    {"brake yes", "1:7", "expected on or off, not 'yes'"},
+    {"brake ON", "1:7", "expected on or off"},
+    {"brake \"on\"", "1:7", "expected on or off"},
+    {"brake on off", "1:10", "unexpected 'off'"},
     {"send @X Op 1 2", "1:14", "unexpected '2'"},
     {"load Level 2", "1:12", "unexpected '2' (usage: load SCENE); quote text that contains spaces"},
     {"expect log Level complete", "1:18", "quote text that contains spaces"},
     {"expect store Coins", "1:19", "missing VALUE"},
+    {"store set key", "1:14", "missing VALUE"},
     {"expect store Name Ana Maria", "1:23", "quote text that contains spaces"},
     // Numbers.
     {"frames -1", "1:8", "N must be 0 or more, not '-1'"},
@@ -378,7 +411,7 @@ TEST(ScriptParserTest, CommandsListsEveryRowOnce) {
         EXPECT_TRUE(names.insert(info.name).second) << info.name;
         EXPECT_THAT(std::string(info.usage), StartsWith(std::string(info.name)));
     }
-    EXPECT_EQ(names.size(), 18u);
+    EXPECT_EQ(names.size(), 24u);
 }
 
 class ScriptFileTest : public ::testing::Test {
