@@ -1,14 +1,14 @@
 #include "engine/anim/Animator.h"
 
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/scene/SceneManager.h"
+
 namespace engine {
 
 namespace {
-
-// A negative layer means "the layer that has the state"; without state assets that is
-// the base layer.
-int LayerOf(int layer) {
-    return layer < 0 ? 0 : layer;
-}
 
 template <class Map>
 auto ValueOr(const Map& m, const typename Map::key_type& key, typename Map::mapped_type fallback) {
@@ -16,26 +16,86 @@ auto ValueOr(const Map& m, const typename Map::key_type& key, typename Map::mapp
     return it == m.end() ? fallback : it->second;
 }
 
+// Waits and blends compare game time with this tolerance, as the scheduler does.
+constexpr double kTimeEpsilon = 1e-9;
+
 }  // namespace
 
-void Animator::Play(const std::string& state, int layer) {
-    states_[LayerOf(layer)] = state;
+void Animator::LoadController() {
+    if (loadTried_ && loaded_ == controller) return;
+    loadTried_ = true;
+    loaded_ = controller;
+    asset_.reset();
+    if (controller.empty()) return;
+    const std::string file = "animators/" + controller + ".json";
+    const std::string who =
+        "Animator on '" + gameObject().Path() + "': controller \"" + controller + "\"";
+    const AssetFiles& files = world().scenes().assets();
+    std::string why;
+    auto text = files.ReadText(file, &why);
+    if (!text) {
+        // A scene may name a controller before its asset is written; that costs only the
+        // state check, so a missing file is a warning and an unreadable one an error.
+        const bool missing = !files.Exists(file);
+        world().log().Write(missing ? LogLevel::Warning : LogLevel::Error,
+                            who + ": cannot read " + file + ": " + why + "; any state is accepted");
+        return;
+    }
+    auto parsed = AnimatorAsset::Parse(*text, file);
+    if (!parsed.asset) {
+        world().log().Error(who + ": " + parsed.error + "; any state is accepted");
+        return;
+    }
+    asset_ = std::move(parsed.asset);
 }
 
-// Without a blend to show, a cross-fade switches at once, so that the new state is what
-// the layer reports straight after the call.
+std::optional<int> Animator::Accept(const std::string& state, int layer, const char* how) {
+    LoadController();
+    if (!asset_) return layer < 0 ? 0 : layer;
+    if (layer < 0) {
+        int found = asset_->LayerOf(state);
+        if (found >= 0) return found;
+    } else if (asset_->Has(layer, state)) {
+        return layer;
+    }
+    world().log().Warning(
+        std::string(how) + ": Animator on '" + gameObject().Path() + "' has no state \"" + state +
+        "\" on " + (layer < 0 ? std::string("any layer") : "layer " + std::to_string(layer)) +
+        " of controller \"" + controller + "\"; the state is unchanged");
+    return std::nullopt;
+}
+
+bool Animator::Switch(const std::string& state, int layer, double blendSeconds, const char* how) {
+    auto target = Accept(state, layer, how);
+    if (!target) return false;
+    states_[*target] = state;
+    if (blendSeconds > kTimeEpsilon)
+        blendEnds_[*target] = world().time().time() + blendSeconds;
+    else
+        blendEnds_.erase(*target);
+    return true;
+}
+
+void Animator::Play(const std::string& state, int layer) {
+    Switch(state, layer, 0.0, "Play");
+}
+
 void Animator::CrossFade(const std::string& state, float duration, int layer) {
-    (void)duration;
-    Play(state, layer);
+    Switch(state, layer, std::isfinite(duration) ? Time::FromFloat(duration) : 0.0, "CrossFade");
 }
 
 void Animator::CrossFadeInFixedTime(const std::string& state, float seconds, int layer) {
-    (void)seconds;
-    Play(state, layer);
+    Switch(state, layer, std::isfinite(seconds) ? Time::FromFloat(seconds) : 0.0,
+           "CrossFadeInFixedTime");
 }
 
 std::string Animator::CurrentState(int layer) const {
-    return ValueOr(states_, LayerOf(layer), std::string());
+    return ValueOr(states_, layer < 0 ? 0 : layer, std::string());
+}
+
+bool Animator::IsInTransition(int layer) const {
+    auto it = blendEnds_.find(layer < 0 ? 0 : layer);
+    return it != blendEnds_.end() && world().time().time() + kTimeEpsilon < it->second;
 }
 
 int Animator::GetInteger(const std::string& name) const {
@@ -54,8 +114,16 @@ void Animator::Awake() {
     // The first activation binds the layers to their defaults; what was played on the
     // object before it ever woke is dropped, as a rebind would.
     states_.clear();
-    for (std::size_t i = 0; i < defaultStates.size(); ++i)
-        if (!defaultStates[i].empty()) states_[static_cast<int>(i)] = defaultStates[i];
+    blendEnds_.clear();
+    LoadController();
+    if (asset_)
+        for (const auto& layer : asset_->layers())
+            if (!layer.defaultState.empty()) states_[layer.index] = layer.defaultState;
+    for (std::size_t i = 0; i < defaultStates.size(); ++i) {
+        if (defaultStates[i].empty()) continue;
+        const int layer = static_cast<int>(i);
+        if (Accept(defaultStates[i], layer, "defaultStates")) states_[layer] = defaultStates[i];
+    }
 }
 
 }  // namespace engine

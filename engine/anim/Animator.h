@@ -1,11 +1,14 @@
 // Plays named states on layers and holds integer, float and boolean parameters. The state
 // in use per layer is readable, so tests and the runner can see what a character plays.
+// With a controller asset the animator plays only the states the asset lists.
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimatorAsset.h"
 #include "engine/core/Behaviour.h"
 #include "engine/reflect/ClassBuilder.h"
 
@@ -13,18 +16,26 @@ namespace engine {
 
 class Animator : public Behaviour {
   public:
-    // The animator asset that lists the states ("anim/player"); may be empty.
+    // "player" for assets/animators/player.json (docs/animation.md). Empty, or an asset
+    // that cannot be used: any state name is accepted.
     std::string controller;
-    // The state each layer starts in; layer 0 first.
+    // The state each layer starts in, layer 0 first; "" takes the asset's default.
     std::vector<std::string> defaultStates;
 
+    // A state the controller does not list on that layer is refused with a warning and
+    // the layer keeps its state. A negative layer means the lowest layer that has it.
     void Play(const std::string& state, int layer = 0);
-    // Blends into the state over `duration` (a fraction of the state's length).
+    // Blends into the state over `duration`, a fraction of the state's length; assets
+    // give no lengths, so a state counts as one second long.
     void CrossFade(const std::string& state, float duration, int layer = 0);
-    // Blends over `seconds` of game time.
+    // Blends over `seconds` of game time. The target is the layer's state at once.
     void CrossFadeInFixedTime(const std::string& state, float seconds, int layer = 0);
-    // The state that the layer plays, or "" when none.
+    // The state that the layer plays (the target while blending), or "" when none.
     std::string CurrentState(int layer = 0) const;
+    // True while a cross-fade into the layer's state runs.
+    bool IsInTransition(int layer = 0) const;
+    // The asset in use, or null (no controller, or a bad one).
+    const AnimatorAsset* asset() const { return asset_ ? &*asset_ : nullptr; }
 
     void SetInteger(const std::string& name, int v) { ints_[name] = v; }
     int GetInteger(const std::string& name) const;
@@ -43,7 +54,18 @@ class Animator : public Behaviour {
 
   private:
     void PlayOnBase(const std::string& state) { Play(state, 0); }
+    // Reads the asset when `controller` names another one than the one read.
+    void LoadController();
+    // The layer the state goes to, or nullopt (warned) when the asset refuses it.
+    std::optional<int> Accept(const std::string& state, int layer, const char* how);
+    bool Switch(const std::string& state, int layer, double blendSeconds, const char* how);
+
     std::map<int, std::string> states_;
+    // Game time at which each layer's blend ends.
+    std::map<int, double> blendEnds_;
+    std::optional<AnimatorAsset> asset_;
+    std::string loaded_;
+    bool loadTried_ = false;
     std::map<std::string, int> ints_;
     std::map<std::string, float> floats_;
     std::map<std::string, bool> bools_;

@@ -18,7 +18,7 @@ class AnimatorTest : public testing::Test {
     void SetUp() override {
         world.LoadSceneJson("s", R"({"objects": [
             {"name": "Player", "components": [{"type": "engine::Animator",
-                "fields": {"controller": "anim/player",
+                "fields": {"controller": "",
                            "defaultStates": ["Idle", "", "Blink"]}}]}]})");
         animator = world.Object("Player").GetComponent<Animator>();
         ASSERT_NE(animator, nullptr);
