@@ -104,11 +104,13 @@ void GameManager::OnResume() {
 }
 
 void GameManager::onSuccess() {
+    world().log().Print("GameManager: onSuccess");
     AdStep({2, 3, 4}, 3);
     StartSequence(Success());
 }
 
 void GameManager::onFail() {
+    world().log().Print("GameManager: onFail");
     AdStep({2, 3, 4}, 4);
     StartSequence(failed());
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "engine/core/Camera.h"
 #include "engine/core/World.h"
@@ -10,6 +11,7 @@
 #include "engine/sequence/Awaitables.h"
 #include "engine/store/KeyValueStore.h"
 #include "mission/LevelStartCutscene.h"
+#include "mission/PlayerCarEntry.h"
 
 namespace mission {
 
@@ -73,9 +75,10 @@ void LevelManager::SetPlayerStartState() {
         if (MovePlayerToTransform)
             Playervehicle->transform().SetPositionAndRotation(PlayerInitialPosition->position(),
                                                               PlayerInitialPosition->rotation());
-        // Seating the player needs the car-entry components, which are not written yet.
-        world().log().Warning("LevelManager: a start in the car is not available yet; '" +
-                              gameObject().Path() + "' starts on foot");
+        // The car's CarEntryExit sets the player state and the navigation camera while it
+        // seats the player, within this call.
+        engine::Ref<PlayerCarEntry> entry = Player->GetComponent<PlayerCarEntry>();
+        entry->startSitIn(Playervehicle->transform());
         return;
     }
     if (MovePlayerToTransform)
@@ -106,6 +109,9 @@ void LevelManager::ResetTimer() {
 void LevelManager::TaskCompleted(std::string TaskName) {
     if (TaskName != ObjectiveName) return;
     ++ObjectiveCompleted;
+    // Playthroughs and level designers read the order of the tasks off the log.
+    world().log().Print("Task completed: " + TaskName + " (" + std::to_string(ObjectiveCompleted) +
+                        " of " + std::to_string(ObjectiveCount) + ")");
     if (ObjectiveCompleted == ObjectiveCount) {
         UseTimer = false;
         EventCamera->SetActive(true);

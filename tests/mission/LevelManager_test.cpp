@@ -106,21 +106,35 @@ TEST_F(LevelManagerTest, StartsBeforeComponentsCreatedBeforeIt) {
     EXPECT_NE(copier->copied.Get(), nullptr);
 }
 
-TEST_F(LevelManagerTest, AStartInTheCarMovesTheCarAndLeavesThePlayerOnFoot) {
+TEST_F(LevelManagerTest, AStartInTheCarMovesTheCarAndSeatsThePlayerBeforeTheFirstObjective) {
     LevelOptions o = Probed(kThreeRows);
     o.startState = PlayerState::onRide;
+    o.carKit = true;
     Level& L = f.Build(o);
     L.lm->MovePlayerToTransform = true;
     L.lm->MoveVehicleToTransform = true;
-    const glm::vec3 playerBefore = L.player->transform().position();
     f.Begin();
 
     // The car takes the player's start pose, not its own.
     EXPECT_EQ(L.car->transform().position(), L.playerStart->position());
-    EXPECT_EQ(L.player->transform().position(), playerBefore);
-    EXPECT_EQ(L.lm->PlayerCurrentState, PlayerState::onFoot);
-    EXPECT_TRUE(f.log().Contains("start in the car is not available yet"));
+    EXPECT_EQ(L.car->transform().rotation(), L.playerStart->rotation());
+    EXPECT_EQ(L.player->parent(), L.car);
+    EXPECT_FALSE(L.player->activeSelf());
+    EXPECT_EQ(L.lm->PlayerCurrentState, PlayerState::onRide);
+    EXPECT_EQ(L.nav->PlayerCamera.Get(), L.carCamera->GetComponent<engine::Camera>());
+    // The car's "SitInCar" report came before objective 0 was loaded.
     EXPECT_EQ(L.lm->ObjectiveName, "Wake");
+    EXPECT_EQ(L.lm->ObjectiveCompleted, 0);
+}
+
+TEST_F(LevelManagerTest, AStartInTheCarWithoutTheEntryComponentIsANullReference) {
+    LevelOptions o = Probed(kThreeRows);
+    o.startState = PlayerState::onRide;
+    Level& L = f.Build(o);
+    f.Begin();
+    EXPECT_TRUE(f.log().Contains("NullReferenceException"));
+    EXPECT_TRUE(f.log().Contains("PlayerCarEntry"));
+    EXPECT_EQ(L.lm->PlayerCurrentState, PlayerState::onFoot);
 }
 
 TEST_F(LevelManagerTest, AnEmptyTableLogsTwiceAndCanNeverBeCompleted) {

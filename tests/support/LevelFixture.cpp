@@ -90,6 +90,34 @@ Level& LevelFixture::Build(const LevelOptions& o) {
     L.player->AddComponent<engine::Animator>();
     L.car = &make("Car", L.root);
     L.car->setTag("PlayerVehicle");
+    if (o.carKit) {
+        // Away from the car and looking past it.
+        L.player->transform().localPosition = {-4, 0, 0};
+        L.playerCollider = L.player->AddComponent<engine::CapsuleCollider>();
+        L.playerCollider->radius = 0.3f;
+        L.playerCollider->height = 1.8f;
+        if (o.tpsCamera) {
+            L.tpsCamera = &make("TPSCamera", L.player);
+            L.tpsCamera->transform().localPosition = {0, 2, -3};
+            L.tpsCamera->AddComponent<engine::Camera>();
+        }
+        if (o.playerCarEntry) {
+            L.playerEntry = L.player->AddComponent<mission::PlayerCarEntry>();
+            L.playerEntry->TPSCamera = L.tpsCamera;
+        }
+        L.carBody = L.car->AddComponent<engine::Rigidbody>();
+        L.carBody->mass = 1200.0f;
+        L.carBody->useGravity = false;
+        L.carCollider = L.car->AddComponent<engine::BoxCollider>();
+        L.carCollider->size = {2.0f, 1.5f, 4.0f};
+        L.carController = L.car->AddComponent<engine::VehicleController>();
+        L.carBodyChild = &make("Body", L.car);
+        if (o.driver) L.driver = &make("Driver", L.car, false);
+        if (o.carEntryExit) {
+            L.carEntry = L.car->AddComponent<mission::CarEntryExit>();
+            L.carEntry->Driver = L.driver;
+        }
+    }
     L.playerStart = &make("PlayerStart", L.root).transform();
     L.playerStart->SetPositionAndRotation({1, 0, 2}, glm::quat(glm::radians(glm::vec3(0, 90, 0))));
     L.carStart = &make("CarStart", L.root).transform();
@@ -97,7 +125,12 @@ Level& LevelFixture::Build(const LevelOptions& o) {
     L.playerCamera = &make("PlayerCamera", L.root);
     L.playerCamera->AddComponent<engine::Camera>();
     engine::GameObject& carCamera = make("CarCamera", L.root, false);
+    L.carCamera = &carCamera;
+    if (o.carKit && o.vehicleCamera)
+        L.vehicleCamera = carCamera.AddComponent<engine::VehicleCamera>();
     carCamera.AddComponent<engine::Camera>();
+    if (o.carKit && o.dashboard)
+        L.dashboard = make("Dashboard", L.root).AddComponent<engine::VehicleDashboard>();
     L.eventCamera = &make("EventCamera", L.root, false);
     L.cutsceneCamera = &make("CutsceneCamera", L.root, false);
     L.cutsceneCamera->AddComponent<engine::Camera>();
@@ -116,8 +149,8 @@ Level& LevelFixture::Build(const LevelOptions& o) {
     L.objectiveList = listObject.AddComponent<engine::Dropdown>();
     L.objectiveList->captionText = L.objectiveCaption;
     L.pause = make("PauseButton", &hudObject).AddComponent<engine::Button>();
-    auto* sitIn = make("SitInCar", &hudObject, false).AddComponent<engine::Button>();
-    auto* getOut = make("GetOutOfCar", &hudObject, false).AddComponent<engine::Button>();
+    auto* sitIn = L.sitIn = make("SitInCar", &hudObject, false).AddComponent<engine::Button>();
+    auto* getOut = L.getOut = make("GetOutOfCar", &hudObject, false).AddComponent<engine::Button>();
     auto* action = make("ActionButton", &hudObject, false).AddComponent<engine::Button>();
 
     engine::GameObject& vehicleObject = make("VehicleCanvas", L.root);

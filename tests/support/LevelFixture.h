@@ -1,9 +1,10 @@
 // One level of the gameplay scene "1", built in code the way the scenes lay it out: the
 // level manager and its objective table, the "GameManager" object with the game manager
 // (or an OutcomeProbe) and the HUD popup manager, the audio holder, player, car, cameras
-// and the HUD pieces. The world has every service a level uses: a recording audio device,
-// scripted ads, the desktop platform (which records its requests), an in-memory store and a private
-// assets folder with the scenes a level leads to.
+// and the HUD pieces, and on request the car kit with the car-entry components. The world
+// has every service a level uses: a recording audio device, scripted ads, the desktop
+// platform (which records its requests), an in-memory store and a private assets folder
+// with the scenes a level leads to.
 #pragma once
 
 #include <functional>
@@ -19,6 +20,12 @@
 #include "engine/kits/Joystick.h"
 #include "engine/kits/SquaredScreenFader.h"
 #include "engine/kits/ads/ScriptedAds.h"
+#include "engine/kits/vehicle/VehicleCamera.h"
+#include "engine/kits/vehicle/VehicleController.h"
+#include "engine/kits/vehicle/VehicleDashboard.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/platform/DesktopPlatform.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Button.h"
@@ -26,10 +33,12 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
+#include "mission/CarEntryExit.h"
 #include "mission/HUD_PopupManager.h"
 #include "mission/LevelManager.h"
 #include "mission/LevelStartCutscene.h"
 #include "mission/ObjectiveManager.h"
+#include "mission/PlayerCarEntry.h"
 #include "tests/support/OutcomeProbe.h"
 #include "tests/support/TempAssets.h"
 #include "tests/support/TestWorld.h"
@@ -52,6 +61,21 @@ struct LevelOptions {
     int openLevel = 1;
     // Runs before any level component exists, for components that must be created first.
     std::function<void(engine::GameObject& root)> onRootMade;
+
+    // The car kit: the car ("Car", tagged "PlayerVehicle") gets a Rigidbody without
+    // gravity, a BoxCollider, a VehicleController and a first child "Body"; the player
+    // gets a CapsuleCollider. Off: the car and the player are bare objects.
+    bool carKit = false;
+    // With the car kit, each piece can be left out.
+    bool carEntryExit = true;
+    bool playerCarEntry = true;
+    // "CarCamera" with a VehicleCamera beside its Camera; off: a plain Camera.
+    bool vehicleCamera = true;
+    // The on-foot camera "TPSCamera", a child of the player, as PlayerCarEntry's TPSCamera.
+    bool tpsCamera = true;
+    // A driver figure "Driver" under the car, switched off, as CarEntryExit's Driver.
+    bool driver = true;
+    bool dashboard = false;
 };
 
 // Every piece of the built level, by what it is.
@@ -70,6 +94,7 @@ struct Level {
     engine::Transform* playerStart = nullptr;
     engine::Transform* carStart = nullptr;
     engine::GameObject* playerCamera = nullptr;
+    engine::GameObject* carCamera = nullptr;
     engine::GameObject* eventCamera = nullptr;
     engine::GameObject* cutsceneCamera = nullptr;
     mission::LevelStartCutscene* mover = nullptr;
@@ -93,6 +118,21 @@ struct Level {
     engine::GameObject* levelUpPopup = nullptr;
     engine::GameObject* levelFailPopup = nullptr;
     engine::SquaredScreenFader* sceneFader = nullptr;
+    engine::Button* sitIn = nullptr;
+    engine::Button* getOut = nullptr;
+
+    // The car kit (LevelOptions::carKit); null for the pieces left out.
+    engine::Rigidbody* carBody = nullptr;
+    engine::BoxCollider* carCollider = nullptr;
+    engine::VehicleController* carController = nullptr;
+    mission::CarEntryExit* carEntry = nullptr;
+    engine::GameObject* carBodyChild = nullptr;
+    engine::GameObject* driver = nullptr;
+    engine::VehicleCamera* vehicleCamera = nullptr;
+    engine::VehicleDashboard* dashboard = nullptr;
+    engine::CapsuleCollider* playerCollider = nullptr;
+    mission::PlayerCarEntry* playerEntry = nullptr;
+    engine::GameObject* tpsCamera = nullptr;
 };
 
 class LevelFixture {
