@@ -1,6 +1,8 @@
 // A camera: what the player sees is drawn by the enabled camera that the scene uses.
 #pragma once
 
+#include <glm/glm.hpp>
+
 #include "engine/core/Behaviour.h"
 #include "engine/reflect/ClassBuilder.h"
 
@@ -16,6 +18,8 @@ class Camera : public Behaviour {
     float farClip = 500.0f;
     // Cameras with a higher depth draw later, over the others.
     float depth = 0.0f;
+    // What the view is cleared to before the scene is drawn.
+    glm::vec4 backgroundColor{0.55f, 0.74f, 0.90f, 1.0f};
 
     static void Describe(ClassBuilder<Camera>& c) {
         c.field("fieldOfView", &Camera::fieldOfView);
@@ -24,6 +28,7 @@ class Camera : public Behaviour {
         c.field("nearClip", &Camera::nearClip);
         c.field("farClip", &Camera::farClip);
         c.field("depth", &Camera::depth);
+        c.field("backgroundColor", &Camera::backgroundColor);
     }
 };
 

@@ -1,23 +1,26 @@
 // Draws a world into the current OpenGL ES 3 framebuffer: the scene through its camera,
-// then the UI on top. Needs a current GL context for its whole life.
+// then the UI on top. Needs a current GL context for its whole life. See docs/rendering.md.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "engine/render/Viewport.h"
+
 namespace engine {
 
 class AssetFiles;
+class TextureCache;
 class World;
 
-struct Viewport {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
 struct RenderStats {
-    int drawCalls = 0;
-    int meshes = 0;
+    int drawCalls = 0;  // the scene's and the UI's
+    int meshes = 0;     // mesh renderers drawn
+    int culled = 0;     // mesh renderers outside the view, not drawn
+    int sprites = 0;
+    int texts = 0;
+    int uiDrawCalls = 0;
 };
 
 class Renderer {
@@ -43,6 +46,11 @@ class Renderer {
 
     // The letterboxed area of aspect `aspect` (width / height) centred in width x height.
     static Viewport Letterbox(int width, int height, float aspect);
+    // 16:9, or 9:16 while the world's Platform service is in a portrait orientation.
+    static float GameAspect(const World& world);
+
+    // The pictures the scene and the UI are drawn with.
+    TextureCache& textures();
 
   private:
     struct Impl;

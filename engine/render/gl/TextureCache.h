@@ -1,4 +1,6 @@
-// Textures by name from assets/textures/<name>.png, loaded once through AssetFiles.
+// Textures by name from assets/textures/<name>.png, loaded once through AssetFiles, with
+// mipmaps, clamped at the edges. Rows are uploaded top row first: texture coordinate v = 0
+// is the top of the image. Needs a current GL context for its whole life.
 #pragma once
 
 #include <memory>
@@ -9,6 +11,7 @@
 namespace engine {
 
 class AssetFiles;
+class Log;
 
 class TextureCache {
   public:
@@ -28,6 +31,9 @@ class TextureCache {
     GLuint White();
 
     void ForgetGpuObjects();
+
+    // Where unreadable files are reported (once per name); unset: standard error.
+    void SetLog(Log* log);
 
   private:
     struct Impl;

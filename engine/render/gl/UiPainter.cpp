@@ -1,0 +1,618 @@
+#include "engine/render/gl/UiPainter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "engine/core/World.h"
+#include "engine/kits/Joystick.h"
+#include "engine/kits/SquaredScreenFader.h"
+#include "engine/kits/ads/HouseAds.h"
+#include "engine/render/gl/FontCache.h"
+#include "engine/render/gl/Renderer.h"
+#include "engine/render/gl/TextureCache.h"
+#include "engine/render/gl/UiBatch.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiLayout.h"
+
+namespace engine {
+
+namespace {
+
+using Quad = UiBatch::Quad;
+using Shape = UiBatch::Shape;
+constexpr float kPi = 3.14159265f;
+
+glm::vec4 Rgb(float r, float g, float b, float a = 1.0f) {
+    return {r, g, b, a};
+}
+
+glm::vec4 Lighter(glm::vec4 c, float k) {
+    return {glm::min(glm::vec3(c) + (glm::vec3(1.0f) - glm::vec3(c)) * k, glm::vec3(1.0f)), c.w};
+}
+
+glm::vec4 Darker(glm::vec4 c, float k) {
+    return {glm::vec3(c) * (1.0f - k), c.w};
+}
+
+std::string_view LastSegment(const std::string& name) {
+    const auto slash = name.find_last_of('/');
+    return slash == std::string::npos ? std::string_view(name)
+                                      : std::string_view(name).substr(slash + 1);
+}
+
+// "level12" -> 12; 0 when the name is not a numbered level icon.
+int LevelNumber(std::string_view s) {
+    if (s.size() <= 5 || s.substr(0, 5) != "level") return 0;
+    int n = 0;
+    for (char ch : s.substr(5)) {
+        if (!std::isdigit(static_cast<unsigned char>(ch)) || n > 9999) return 0;
+        n = n * 10 + (ch - '0');
+    }
+    return n;
+}
+
+}  // namespace
+
+struct UiPainter::Impl {
+    Impl(const AssetFiles& a, TextureCache& t) : assets(a), textures(t) {}
+
+    const AssetFiles& assets;
+    TextureCache& textures;
+    FontCache fonts;
+    UiBatch batch;
+    bool fontErrorLogged = false;
+    float time = 0.0f;
+
+    // ---- primitives -------------------------------------------------------------------
+
+    void Box(const UiRect& r, glm::vec4 top, glm::vec4 bottom, float radius, float border = 0,
+             const UiRect* clip = nullptr) {
+        Quad q;
+        q.centre = r.centre();
+        q.half = r.size() * 0.5f;
+        q.radius = radius;
+        q.border = border;
+        q.top = top;
+        q.bottom = bottom;
+        q.clip = clip;
+        batch.Add(q);
+    }
+    void Box(const UiRect& r, glm::vec4 c, float radius, float border = 0,
+             const UiRect* clip = nullptr) {
+        Box(r, c, c, radius, border, clip);
+    }
+    void Shadow(const UiRect& r, float radius, float px, float alpha) {
+        Quad q;
+        q.centre = r.centre() + glm::vec2(0.0f, -px * 0.6f);
+        q.half = r.size() * 0.5f;
+        q.radius = radius;
+        q.soft = px;
+        q.top = q.bottom = Rgb(0, 0, 0, alpha);
+        batch.Add(q);
+    }
+    void Circle(glm::vec2 c, float radius, glm::vec4 colour, float border = 0) {
+        Quad q;
+        q.shape = Shape::Circle;
+        q.centre = c;
+        q.half = glm::vec2(radius);
+        q.border = border;
+        q.top = q.bottom = colour;
+        batch.Add(q);
+    }
+    void Bar(glm::vec2 c, glm::vec2 half, float angle, glm::vec4 colour, float radius = -1) {
+        Quad q;
+        q.centre = c;
+        q.half = half;
+        q.angle = angle;
+        q.radius = radius < 0 ? std::min(half.x, half.y) : radius;
+        q.top = q.bottom = colour;
+        batch.Add(q);
+    }
+    void Triangle(glm::vec2 c, glm::vec2 half, float angle, glm::vec4 colour) {
+        Quad q;
+        q.shape = Shape::Triangle;
+        q.centre = c;
+        q.half = half;
+        q.angle = angle;
+        q.top = q.bottom = colour;
+        batch.Add(q);
+    }
+    void Arc(glm::vec2 c, float radius, float thickness, float gapFrom, float gapTo,
+             glm::vec4 colour) {
+        Quad q;
+        q.shape = Shape::Arc;
+        q.centre = c;
+        q.half = glm::vec2(radius);
+        q.border = thickness;
+        q.uv = {gapFrom, gapTo, 0, 0};
+        q.top = q.bottom = colour;
+        batch.Add(q);
+    }
+    void Textured(const UiRect& r, GLuint texture, glm::vec4 colour, const UiRect* clip = nullptr,
+                  glm::vec4 uv = {0, 0, 1, 1}) {
+        Quad q;
+        q.shape = Shape::Texture;
+        q.centre = r.centre();
+        q.half = r.size() * 0.5f;
+        q.texture = texture;
+        q.top = q.bottom = colour;
+        q.uv = uv;
+        q.clip = clip;
+        batch.Add(q);
+    }
+
+    // A text in a rect; returns false when there is no font.
+    bool Label(const std::string& text, const UiRect& r, float pixelSize, glm::vec4 colour,
+               glm::vec2 align, bool wrap, bool bold, bool shadow) {
+        if (text.empty() || colour.w <= 0) return true;
+        if (!fonts.available()) return false;
+        FontCache::Style style;
+        style.bold = bold;
+        style.align = align.x < 0.25f   ? FontCache::Style::Align::Left
+                      : align.x > 0.75f ? FontCache::Style::Align::Right
+                                        : FontCache::Style::Align::Centre;
+        style.wrapWidth = wrap ? std::max(1, static_cast<int>(r.size().x)) : 0;
+        const auto* t =
+            fonts.Get(text, std::max(1, static_cast<int>(std::lround(pixelSize))), style);
+        if (!t) return true;
+        const glm::vec2 size(static_cast<float>(t->width), static_cast<float>(t->height));
+        // Whole pixels, so the glyphs stay sharp.
+        const glm::vec2 at = glm::floor(r.min + (r.size() - size) * align + 0.5f);
+        const UiRect place{at, at + size};
+        if (shadow) {
+            const float off = std::max(1.0f, std::round(pixelSize / 16.0f));
+            const UiRect s{place.min + glm::vec2(off, -off), place.max + glm::vec2(off, -off)};
+            Textured(s, t->id, Rgb(0, 0, 0, colour.w * 0.55f));
+        }
+        Textured(place, t->id, colour);
+        return true;
+    }
+
+    // ---- icons: drawn in a square of side s around c ---------------------------------
+
+    void Icon(std::string_view name, glm::vec2 c, float s, glm::vec4 ink) {
+        const float u = s / 20.0f;  // icons are drawn on a 20-unit grid
+        if (name == "pause") {
+            Bar(c + glm::vec2(-3.5f * u, 0), {2.2f * u, 7 * u}, 0, ink, 1.2f * u);
+            Bar(c + glm::vec2(3.5f * u, 0), {2.2f * u, 7 * u}, 0, ink, 1.2f * u);
+        } else if (name == "play") {
+            Triangle(c + glm::vec2(1.2f * u, 0), {6.5f * u, 7.5f * u}, 0, ink);
+        } else if (name == "next" || name == "skip") {
+            Triangle(c + glm::vec2(-3.5f * u, 0), {4.5f * u, 6.5f * u}, 0, ink);
+            Triangle(c + glm::vec2(3.5f * u, 0), {4.5f * u, 6.5f * u}, 0, ink);
+        } else if (name == "home") {
+            Triangle(c + glm::vec2(0, 3.5f * u), {4.5f * u, 9 * u}, kPi / 2, ink);
+            Bar(c + glm::vec2(0, -3 * u), {6 * u, 4.5f * u}, 0, ink, 0.8f * u);
+            Bar(c + glm::vec2(0, -4.5f * u), {1.6f * u, 3 * u}, 0, Rgb(0, 0, 0, 0.35f * ink.w),
+                0.6f * u);
+        } else if (name == "retry") {
+            Arc(c, 7 * u, 2.6f * u, 0.1f, 1.3f, ink);
+            Triangle(c + glm::vec2(6 * u, 3.2f * u), {3 * u, 3.6f * u}, kPi / 2 + 0.25f, ink);
+        } else if (name == "close") {
+            Bar(c, {8 * u, 1.6f * u}, kPi / 4, ink);
+            Bar(c, {8 * u, 1.6f * u}, -kPi / 4, ink);
+        } else if (name == "lock") {
+            Arc(c + glm::vec2(0, 2.5f * u), 5 * u, 2 * u, -kPi, 0.0f, ink);
+            Bar(c + glm::vec2(-4 * u, 1.5f * u), {1 * u, 2 * u}, 0, ink, 0);
+            Bar(c + glm::vec2(4 * u, 1.5f * u), {1 * u, 2 * u}, 0, ink, 0);
+            Bar(c + glm::vec2(0, -3.5f * u), {7.5f * u, 5.5f * u}, 0, ink, 1.5f * u);
+            Circle(c + glm::vec2(0, -3 * u), 1.6f * u, Rgb(0, 0, 0, 0.4f * ink.w));
+            Bar(c + glm::vec2(0, -5 * u), {0.7f * u, 1.8f * u}, 0, Rgb(0, 0, 0, 0.4f * ink.w));
+        } else if (name == "hand" || name == "action") {
+            Bar(c + glm::vec2(0.5f * u, -3 * u), {5.5f * u, 5 * u}, 0, ink, 2.5f * u);
+            const float fingers[4][2] = {{-3.5f, 5.0f}, {-1.0f, 6.5f}, {1.5f, 6.5f}, {4.0f, 5.0f}};
+            for (const auto& f : fingers)
+                Bar(c + glm::vec2(f[0] * u, (f[1] - 4.5f) * u + 2.0f * u),
+                    {1.2f * u, f[1] * 0.7f * u}, 0, ink);
+            Bar(c + glm::vec2(-6 * u, -2 * u), {1.3f * u, 3.5f * u}, 0.6f, ink);
+        } else if (name == "car_door" || name == "sit_in_car" || name == "get_out") {
+            // A door from the side: window above, handle below.
+            Bar(c + glm::vec2(-1 * u, -1 * u), {6.5f * u, 7.5f * u}, 0, ink, 2 * u);
+            Bar(c + glm::vec2(-0.5f * u, 2.8f * u), {4.5f * u, 2.6f * u}, 0,
+                Rgb(0, 0, 0, 0.45f * ink.w), 1.2f * u);
+            Bar(c + glm::vec2(2 * u, -2.5f * u), {2 * u, 0.7f * u}, 0, Rgb(0, 0, 0, 0.45f * ink.w));
+            const float dir = name == "get_out" ? 1.0f : -1.0f;
+            Bar(c + glm::vec2(dir * 6.5f * u, -6.5f * u), {3 * u, 1 * u}, 0, ink);
+            Triangle(c + glm::vec2(dir * 9 * u, -6.5f * u), {1.8f * u, 2.6f * u},
+                     dir > 0 ? 0.0f : kPi, ink);
+        } else if (name == "steering_wheel") {
+            Circle(c, 9 * u, ink, 2.2f * u);
+            Circle(c, 2.4f * u, ink);
+            Bar(c, {8 * u, 1.1f * u}, 0, ink);
+            Bar(c + glm::vec2(0, -4 * u), {1.1f * u, 4 * u}, 0, ink);
+        }
+    }
+
+    // ---- images -----------------------------------------------------------------------
+
+    void DrawImage(const Image& image, const UiLayout::Node& node, UiRect r, glm::vec4 tint,
+                   bool isButton, const Dropdown* dropdown) {
+        glm::vec4 colour = image.color * tint;
+        const float fill =
+            std::isfinite(image.fillAmount) ? std::clamp(image.fillAmount, 0.0f, 1.0f) : 1.0f;
+        UiRect clip = r;
+        if (image.fillMethod == FillMethod::Horizontal)
+            clip.max.x = r.min.x + r.size().x * fill;
+        else
+            clip.max.y = r.min.y + r.size().y * fill;
+        const UiRect* fillClip = fill < 1.0f ? &clip : nullptr;
+        if (fill <= 0.0f) return;
+        const float px = node.scale;
+        const float w = r.size().x, h = r.size().y, m = std::min(w, h);
+        const glm::vec2 c = r.centre();
+
+        if (!image.sprite.empty()) {
+            if (const auto* t = textures.Get(image.sprite.name)) {
+                Textured(r, t->id, colour, fillClip,
+                         fillClip ? glm::vec4(0, 0, 1, 1) : glm::vec4(0, 0, 1, 1));
+                return;
+            }
+        }
+        const std::string_view name = LastSegment(image.sprite.name);
+        const glm::vec4 white = Rgb(1, 1, 1, colour.w);
+
+        auto panel = [&](glm::vec4 base, float radius, bool shadow) {
+            const glm::vec4 tone = base * colour;
+            if (shadow) Shadow(r, radius, 10 * px, 0.35f * tone.w);
+            Box(r, Lighter(tone, 0.12f), Darker(tone, 0.08f), radius, 0, fillClip);
+        };
+        auto roundButton = [&](glm::vec4 base, std::string_view icon) {
+            const glm::vec4 tone = base * colour;
+            const float radius = m * 0.5f;
+            Shadow({c - radius, c + radius}, radius, 8 * px, 0.35f * tone.w);
+            Circle(c, radius, Darker(tone, 0.15f));
+            Circle(c + glm::vec2(0, 2 * px), radius - 3 * px, tone);
+            Circle(c, radius, Rgb(1, 1, 1, 0.25f * tone.w), 2.5f * px);
+            Icon(icon, c + glm::vec2(0, 2 * px), m * 0.62f, white);
+        };
+        auto pill = [&](glm::vec4 base, std::string_view icon) {
+            const glm::vec4 tone = base * colour;
+            const float radius = h * 0.5f;
+            Shadow(r, radius, 8 * px, 0.35f * tone.w);
+            Box(r, Darker(tone, 0.2f), radius);
+            const UiRect face{r.min + glm::vec2(0, 4 * px), r.max};
+            Box(face, Lighter(tone, 0.15f), tone, radius);
+            if (!icon.empty()) Icon(icon, {r.min.x + radius, c.y + 2 * px}, h * 0.55f, white);
+        };
+
+        if (name == "touch_area") return;
+        if (name == "level_select" || name == "loading") {
+            const bool select = name == "level_select";
+            const glm::vec4 top = select ? Rgb(0.33f, 0.66f, 0.95f) : Rgb(0.20f, 0.16f, 0.38f);
+            const glm::vec4 bottom = select ? Rgb(0.56f, 0.86f, 0.74f) : Rgb(0.07f, 0.09f, 0.20f);
+            Box(r, top * colour, bottom * colour, 0);
+            // Soft shapes in the back give the screen depth without a picture.
+            const glm::vec4 dot = Rgb(1, 1, 1, 0.07f * colour.w);
+            Circle(r.min + r.size() * glm::vec2(0.12f, 0.8f), 0.22f * h, dot);
+            Circle(r.min + r.size() * glm::vec2(0.86f, 0.25f), 0.32f * h, dot);
+            Circle(r.min + r.size() * glm::vec2(0.62f, 0.95f), 0.12f * h, dot);
+            Box({r.min, {r.max.x, r.min.y + 0.18f * h}}, Rgb(0, 0, 0, 0),
+                Rgb(0, 0, 0, 0.18f * colour.w), 0);
+            return;
+        }
+        if (const int level = LevelNumber(name)) {
+            const float radius = m * 0.22f;
+            const glm::vec4 tone = Rgb(1.0f, 0.70f, 0.22f) * colour;
+            Shadow(r, radius, 10 * px, 0.35f * tone.w);
+            Box(r, Darker(tone, 0.25f), radius);
+            const UiRect face{r.min + glm::vec2(0, 6 * px), r.max};
+            Box(face, Lighter(tone, 0.25f), tone, radius);
+            Box(face, Rgb(1, 1, 1, 0.35f * tone.w), radius, 2 * px);
+            Label(std::to_string(level), face, m * 0.46f, white, {0.5f, 0.5f}, false, true, true);
+            return;
+        }
+        if (name == "lock") {
+            const float radius = m * 0.22f;
+            const glm::vec4 tone = Rgb(0.42f, 0.45f, 0.52f) * colour;
+            Shadow(r, radius, 8 * px, 0.25f * tone.w);
+            Box(r, Darker(tone, 0.25f), radius);
+            const UiRect face{r.min + glm::vec2(0, 6 * px), r.max};
+            Box(face, Lighter(tone, 0.1f), tone, radius);
+            Icon("lock", face.centre(), m * 0.5f, Rgb(0.85f, 0.87f, 0.92f, colour.w));
+            return;
+        }
+        if (name == "level_lit") {
+            // A glow that breathes around an open level.
+            const float pulse = 0.65f + 0.35f * std::sin(time * 3.0f);
+            Box(r, Rgb(1.0f, 0.92f, 0.45f, 0.9f * pulse * colour.w), m * 0.24f, 4 * px);
+            return;
+        }
+        if (name == "pause" || name == "play" || name == "home" || name == "retry" ||
+            name == "next" || name == "close" || name == "hand") {
+            const glm::vec4 base =
+                name == "close" ? Rgb(0.90f, 0.33f, 0.30f) : Rgb(0.16f, 0.20f, 0.32f, 0.9f);
+            // The close button carries its own "X" label.
+            roundButton(base, name == "close" ? std::string_view() : name);
+            return;
+        }
+        if (name == "action") return roundButton(Rgb(1.0f, 0.55f, 0.18f), "hand");
+        if (name == "sit_in_car" || name == "get_out" || name == "car_door")
+            return roundButton(Rgb(0.22f, 0.55f, 0.95f), name);
+        if (name == "skip") return pill(Rgb(0.16f, 0.20f, 0.32f, 0.9f), "");
+        if (name == "button_green") return pill(Rgb(0.30f, 0.76f, 0.36f), "");
+        if (name == "button_blue") return pill(Rgb(0.25f, 0.55f, 0.95f), "");
+        if (name == "button_red") return pill(Rgb(0.92f, 0.36f, 0.33f), "");
+        if (name == "button_video") return pill(Rgb(0.62f, 0.36f, 0.92f), "play");
+        if (name == "popup" || name == "popup_success" || name == "popup_fail") {
+            const float radius = 28 * px;
+            const glm::vec4 band = name == "popup_success" ? Rgb(0.30f, 0.76f, 0.36f)
+                                   : name == "popup_fail"  ? Rgb(0.90f, 0.36f, 0.33f)
+                                                           : Rgb(0.25f, 0.55f, 0.95f);
+            Box({glm::vec2(-1e4f), glm::vec2(1e4f)}, Rgb(0, 0, 0, 0), 0);  // keeps the run
+            Shadow(r, radius, 24 * px, 0.5f * colour.w);
+            Box(r, Rgb(0.13f, 0.15f, 0.24f, 0.97f) * colour,
+                Rgb(0.09f, 0.10f, 0.17f, 0.97f) * colour, radius);
+            const UiRect top{{r.min.x, r.max.y - std::min(96 * px, h * 0.3f)}, r.max};
+            Box(r, Lighter(band, 0.15f) * colour, band * colour, radius, 0, &top);
+            Box(r, Rgb(1, 1, 1, 0.18f * colour.w), radius, 2 * px);
+            return;
+        }
+        if (name == "timer_panel") return panel(Rgb(0.08f, 0.10f, 0.16f, 0.78f), h * 0.5f, false);
+        if (name == "objective_panel") {
+            panel(Rgb(0.08f, 0.10f, 0.16f, 0.80f), 16 * px, false);
+            Box({r.min + glm::vec2(10 * px, 12 * px), {r.min.x + 16 * px, r.max.y - 12 * px}},
+                Rgb(1.0f, 0.62f, 0.2f, colour.w), 3 * px);
+            if (dropdown) {
+                const float a = dropdown->IsExpanded() ? kPi / 2 : -kPi / 2;
+                Triangle({r.max.x - 26 * px, c.y}, {7 * px, 9 * px}, a, white);
+            }
+            return;
+        }
+        if (name == "minimap_frame") {
+            Box(r, Rgb(0.10f, 0.14f, 0.20f, 0.55f) * colour, 20 * px);
+            Box(r, Rgb(1, 1, 1, 0.85f * colour.w), 20 * px, 4 * px);
+            Triangle(c, {7 * px, 6 * px}, kPi / 2, Rgb(1.0f, 0.62f, 0.2f, colour.w));
+            return;
+        }
+        if (name == "joystick_base") {
+            Circle(c, m * 0.5f, Rgb(0.05f, 0.07f, 0.12f, 0.35f) * colour);
+            Circle(c, m * 0.5f, Rgb(1, 1, 1, 0.55f * colour.w), 3 * px);
+            for (int i = 0; i < 4; ++i)
+                Triangle(c + glm::vec2(std::cos(static_cast<float>(i) * kPi / 2),
+                                       std::sin(static_cast<float>(i) * kPi / 2)) *
+                                 (m * 0.40f),
+                         {5 * px, 6 * px}, static_cast<float>(i) * kPi / 2,
+                         Rgb(1, 1, 1, 0.5f * colour.w));
+            return;
+        }
+        if (name == "joystick_knob") {
+            Shadow({c - m * 0.5f, c + m * 0.5f}, m * 0.5f, 8 * px, 0.35f * colour.w);
+            Circle(c, m * 0.5f, Rgb(0.92f, 0.94f, 0.98f) * colour);
+            Circle(c, m * 0.5f, Rgb(1, 1, 1, colour.w), 2 * px);
+            Circle(c, m * 0.3f, Rgb(0.80f, 0.83f, 0.90f) * colour);
+            return;
+        }
+        if (name == "steering_wheel") {
+            Shadow({c - m * 0.45f, c + m * 0.45f}, m * 0.45f, 8 * px, 0.3f * colour.w);
+            Icon(name, c, m, Rgb(0.92f, 0.94f, 0.98f, 0.9f * colour.w));
+            return;
+        }
+        if (name == "pedal_gas" || name == "pedal_brake") {
+            const glm::vec4 tone =
+                (name == "pedal_gas" ? Rgb(0.30f, 0.76f, 0.36f) : Rgb(0.90f, 0.36f, 0.33f)) *
+                colour;
+            Shadow(r, 14 * px, 8 * px, 0.35f * tone.w);
+            Box(r, Lighter(tone, 0.15f), Darker(tone, 0.15f), 14 * px);
+            for (int i = -1; i <= 1; ++i)
+                Bar(c + glm::vec2(0, static_cast<float>(i) * h * 0.22f), {w * 0.3f, 2.5f * px}, 0,
+                    Rgb(0, 0, 0, 0.25f * tone.w));
+            return;
+        }
+        if (name == "loading_frame") {
+            Box(r, Rgb(0.04f, 0.05f, 0.10f, 0.75f) * colour, h * 0.5f);
+            Box(r, Rgb(1, 1, 1, 0.35f * colour.w), h * 0.5f, 2 * px);
+            return;
+        }
+        if (name == "loading_fill") {
+            const glm::vec4 tone = Rgb(0.36f, 0.86f, 0.46f) * colour;
+            Box(r, Lighter(tone, 0.3f), Darker(tone, 0.1f), h * 0.5f, 0, fillClip);
+            return;
+        }
+        // No picture and no built-in look: a flat rounded panel in the image's colour.
+        const float radius = isButton ? std::min(h * 0.5f, 18 * px) : std::min(m * 0.5f, 12 * px);
+        Box(r, colour, radius, 0, fillClip);
+    }
+
+    void DrawSlider(const Slider& s, const UiRect& r, float px, float alpha) {
+        const float h = r.size().y;
+        const float track = std::max(h * 0.3f, 4 * px);
+        const UiRect bar{{r.min.x, r.centre().y - track * 0.5f},
+                         {r.max.x, r.centre().y + track * 0.5f}};
+        glm::vec4 a(1, 1, 1, alpha * (s.interactable ? 1.0f : 0.5f));
+        Box(bar, s.trackColor * a, track * 0.5f);
+        const float x = r.min.x + r.size().x * s.normalizedValue();
+        const UiRect filled{bar.min, {x, bar.max.y}};
+        Box(bar, s.fillColor * a, track * 0.5f, 0, &filled);
+        const float knob = h * 0.5f;
+        Shadow({{x - knob, r.centre().y - knob}, {x + knob, r.centre().y + knob}}, knob, 5 * px,
+               0.3f * a.w);
+        Circle({x, r.centre().y}, knob, s.handleColor * a);
+    }
+
+    void DrawList(const Dropdown& d, const UiLayout::Node& node) {
+        const int count = static_cast<int>(d.options.size());
+        if (count == 0) return;
+        const float px = node.scale;
+        const UiRect first = UiLayout::OptionRect(node, 0);
+        const UiRect last = UiLayout::OptionRect(node, count - 1);
+        const UiRect all{last.min, first.max};
+        Shadow(all, 14 * px, 14 * px, 0.45f);
+        Box(all, Rgb(0.12f, 0.14f, 0.22f, 0.96f), 14 * px);
+        for (int i = 0; i < count; ++i) {
+            const UiRect row = UiLayout::OptionRect(node, i);
+            if (i == d.value())
+                Box({row.min + 4 * px, row.max - 4 * px}, Rgb(1.0f, 0.62f, 0.2f, 0.35f), 10 * px);
+            if (i > 0)
+                Box({{row.min.x + 16 * px, row.max.y - 1 * px}, {row.max.x - 16 * px, row.max.y}},
+                    Rgb(1, 1, 1, 0.12f), 0);
+            const UiRect inset{row.min + glm::vec2(24 * px, 0), row.max - glm::vec2(16 * px, 0)};
+            Label(d.options[static_cast<std::size_t>(i)].text, inset, 24 * px, Rgb(1, 1, 1, 1),
+                  {0.0f, 0.5f}, false, false, false);
+        }
+    }
+
+    void DrawFader(const SquaredScreenFader& f, glm::vec2 screen) {
+        const float cover = std::clamp(f.coverage(), 0.0f, 1.0f);
+        if (cover <= 0.0f) return;
+        const glm::vec4 colour = f.fadeColor;
+        if (cover >= 1.0f) {
+            Box({glm::vec2(0.0f), screen}, colour, 0);
+            return;
+        }
+        // Squares grow in a wave from the top left corner to the bottom right one.
+        const int rows = 9;
+        const float cell = screen.y / static_cast<float>(rows);
+        const int cols = std::max(1, static_cast<int>(std::ceil(screen.x / cell)));
+        const float span = static_cast<float>(cols + rows - 2);
+        for (int j = 0; j < rows; ++j)
+            for (int i = 0; i < cols; ++i) {
+                const float delay = span > 0 ? static_cast<float>(i + (rows - 1 - j)) / span : 0.0f;
+                const float t = std::clamp((cover - 0.5f * delay) / 0.5f, 0.0f, 1.0f);
+                if (t <= 0.0f) continue;
+                const glm::vec2 c((static_cast<float>(i) + 0.5f) * cell,
+                                  (static_cast<float>(j) + 0.5f) * cell);
+                const float half = cell * 0.5f * t;
+                Box({c - half, c + half}, colour, t >= 1.0f ? 0.0f : cell * 0.15f * (1.0f - t));
+            }
+    }
+
+    void DrawAd(const HouseAds::Overlay& ad, glm::vec2 screen) {
+        const float px = std::min(screen.x / 1280.0f, screen.y / 720.0f);
+        Box({glm::vec2(0.0f), screen}, Rgb(0.02f, 0.02f, 0.05f, 0.92f), 0);
+        const glm::vec2 c = screen * 0.5f;
+        const UiRect card{c - glm::vec2(300, 170) * px, c + glm::vec2(300, 170) * px};
+        Box(card, Rgb(0.16f, 0.18f, 0.28f), Rgb(0.10f, 0.11f, 0.18f), 24 * px);
+        Box(card, Rgb(1, 1, 1, 0.15f), 24 * px, 2 * px);
+        Label("Advertisement", {card.min + glm::vec2(0, 200) * px, card.max}, 44 * px, Rgb(1, 1, 1),
+              {0.5f, 0.5f}, false, true, false);
+        const bool rewarded = ad.kind == HouseAds::OverlayKind::RewardedVideo;
+        Label(rewarded ? "Watch to the end for your reward" : "The game goes on in a moment",
+              {card.min + glm::vec2(0, 120) * px, card.max - glm::vec2(0, 140) * px}, 24 * px,
+              Rgb(0.8f, 0.84f, 0.92f), {0.5f, 0.5f}, false, false, false);
+        const int seconds = static_cast<int>(std::ceil(std::max(ad.timeLeft, 0.0)));
+        Circle(c - glm::vec2(0, 70) * px, 40 * px, Rgb(1.0f, 0.62f, 0.2f));
+        Label(std::to_string(seconds), {c - glm::vec2(40, 110) * px, c - glm::vec2(-40, 30) * px},
+              40 * px, Rgb(1, 1, 1), {0.5f, 0.5f}, false, true, false);
+    }
+};
+
+UiPainter::UiPainter(const AssetFiles& assets, TextureCache& textures)
+    : impl_(std::make_unique<Impl>(assets, textures)) {}
+UiPainter::~UiPainter() = default;
+
+int UiPainter::Draw(World& world, const Viewport& viewport) {
+    Impl& p = *impl_;
+    if (viewport.width <= 0 || viewport.height <= 0) return 0;
+    if (!p.fonts.available() && !p.fontErrorLogged) {
+        p.fontErrorLogged = true;
+        world.log().Error("UI: " + p.fonts.error());
+    }
+    p.time = static_cast<float>(world.time().realtimeSinceStartup());
+    const glm::vec2 screen(static_cast<float>(viewport.width), static_cast<float>(viewport.height));
+    const UiLayout layout = UiLayout::Compute(world, screen);
+    const auto& nodes = layout.nodes();
+    p.batch.Begin(screen);
+
+    // What a pressed or disabled button passes on to what is drawn on it.
+    struct Inherit {
+        float alpha = 1.0f;
+        glm::vec2 centre{0.0f};
+        float shrink = 1.0f;
+    };
+    std::vector<Inherit> inherit(nodes.size());
+    std::vector<const UiLayout::Node*> openLists;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const UiLayout::Node& node = nodes[i];
+        const GameObject& go = *node.object;
+        Inherit in = node.parent >= 0 ? inherit[static_cast<std::size_t>(node.parent)] : Inherit{};
+        const Button* button = go.GetComponent<Button>();
+        glm::vec4 tint(1.0f);
+        if (button && button->isActiveAndEnabled()) {
+            tint = button->LookColor();
+            if (button->look() == Button::Look::Pressed) {
+                in.centre = node.rect.centre();
+                in.shrink = 0.94f;
+            }
+        }
+        UiRect r = node.rect;
+        if (in.shrink != 1.0f) {
+            r.min = in.centre + (r.min - in.centre) * in.shrink;
+            r.max = in.centre + (r.max - in.centre) * in.shrink;
+        }
+        if (const auto* stick = go.GetComponent<Joystick>(); stick && stick->isActiveAndEnabled()) {
+            const glm::vec2 off = stick->knobOffset() * node.scale;
+            r = {r.min + off, r.max + off};
+        }
+        const Dropdown* dropdown = go.GetComponent<Dropdown>();
+        if (dropdown && !dropdown->isActiveAndEnabled()) dropdown = nullptr;
+        if (const auto* image = go.GetComponent<Image>(); image && image->isActiveAndEnabled())
+            p.DrawImage(*image, node, r, tint * glm::vec4(1, 1, 1, in.alpha), button != nullptr,
+                        dropdown);
+        if (const auto* slider = go.GetComponent<Slider>(); slider && slider->isActiveAndEnabled())
+            p.DrawSlider(*slider, r, node.scale, in.alpha);
+        if (const auto* text = go.GetComponent<Text>(); text && text->isActiveAndEnabled()) {
+            glm::vec4 colour = text->color;
+            colour.w *= in.alpha * (button ? tint.w : 1.0f);
+            p.Label(text->text, r, static_cast<float>(text->fontSize) * node.scale, colour,
+                    text->AlignmentFraction(), text->wrap, text->bold, text->shadow);
+        }
+        if (dropdown && dropdown->IsExpanded()) openLists.push_back(&node);
+        if (button && button->isActiveAndEnabled()) in.alpha *= tint.w;
+        inherit[i] = in;
+    }
+    // Open lists lie over every canvas, as they take the next press wherever it lands.
+    for (const auto* node : openLists)
+        p.DrawList(*node->object->GetComponent<Dropdown>(), *node);
+
+    // The fader covers the UI too; the advert covers everything.
+    for (Scene* scene : {&world.activeScene(), &world.persistentScene()})
+        for (const auto& root : scene->roots()) {
+            std::vector<const GameObject*> stack{root.get()};
+            while (!stack.empty()) {
+                const GameObject* go = stack.back();
+                stack.pop_back();
+                if (!go->activeSelf() || go->destroyMarked()) continue;
+                if (const auto* f = go->GetComponent<SquaredScreenFader>();
+                    f && f->isActiveAndEnabled())
+                    p.DrawFader(*f, screen);
+                for (const auto& child : go->children())
+                    stack.push_back(child.get());
+            }
+        }
+    if (const auto* ads = dynamic_cast<const HouseAds*>(world.Service<AdsSdk>())) {
+        const HouseAds::Overlay ad = ads->overlay();
+        if (ad.kind != HouseAds::OverlayKind::None) p.DrawAd(ad, screen);
+    }
+
+    GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE),
+              blend = glIsEnabled(GL_BLEND), scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    // The target's alpha stays opaque, so a read-back screenshot is the picture seen.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const int calls = p.batch.Flush(p.textures.White());
+    if (depth) glEnable(GL_DEPTH_TEST);
+    if (cull) glEnable(GL_CULL_FACE);
+    if (!blend) glDisable(GL_BLEND);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    p.fonts.EndFrame();
+    return calls;
+}
+
+void UiPainter::ForgetGpuObjects() {
+    impl_->fonts.ForgetGpuObjects();
+    impl_->batch.ForgetGpuObjects();
+}
+
+}  // namespace engine
