@@ -18,6 +18,27 @@ void Button::RemoveAllListeners() {
     listeners_.clear();
 }
 
+Button::Look Button::look() const {
+    if (!interactable) return Look::Disabled;
+    if (held_) return Look::Pressed;
+    if (hovered_) return Look::Highlighted;
+    return Look::Normal;
+}
+
+glm::vec4 Button::LookColor() const {
+    switch (look()) {
+        case Look::Disabled:
+            return disabledColor;
+        case Look::Pressed:
+            return pressedColor;
+        case Look::Highlighted:
+            return highlightedColor;
+        case Look::Normal:
+            break;
+    }
+    return normalColor;
+}
+
 void Button::Press() {
     if (!interactable || !isActiveAndEnabled()) return;
     // A stored call that presses this button again (directly or through another button)
