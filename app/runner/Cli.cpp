@@ -2,7 +2,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include "app/runner/Game.h"
 #include "app/runner/SceneCheck.h"
 #include "app/runner/SchemaWriter.h"
 #include "app/runner/ScriptParser.h"
@@ -13,8 +12,8 @@ namespace runner {
 
 namespace {
 
-struct HeadlessOptions {
-    std::string scene = "demo";
+struct RunOptions {
+    std::string scene = Cli::kFirstScene;
     std::string script;
     std::int64_t frames = 0;
     double dt = 0.02;
@@ -23,9 +22,22 @@ struct HeadlessOptions {
     bool memoryStore = false;
     std::string assets;
     bool failOnError = false;
+    std::string screenshot;
+    int width = 1280, height = 720;
 };
 
-int RunHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) {
+Game::Options GameOptions(const RunOptions& o) {
+    Game::Options options;
+    options.storePath = o.store;
+    options.memoryStore = o.memoryStore;
+    if (!o.assets.empty()) options.assets = o.assets;
+    return options;
+}
+
+// The headless run; with a screenshot file, the final frame is then drawn into it. A
+// failed script still gets its picture: it shows where the run stopped.
+int RunHeadless(const RunOptions& o, const Cli::Player& player, std::ostream& out,
+                std::ostream& err) {
     std::vector<Command> commands;
     if (!o.script.empty()) {
         ParseResult parsed = ScriptParser::ParseFile(o.script);
@@ -36,11 +48,8 @@ int RunHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) 
         }
         commands = std::move(parsed.commands);
     }
-    Game::Options options;
-    options.storePath = o.store;
-    options.memoryStore = o.memoryStore;
+    Game::Options options = GameOptions(o);
     options.handDrivenClock = true;
-    if (!o.assets.empty()) options.assets = o.assets;
     Game game(options);
     engine::World& world = game.world();
     world.log().SetCapture(true);
@@ -57,6 +66,16 @@ int RunHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) 
     if (ok) script.RunFrames(commands.empty() && o.frames == 0 ? 1 : o.frames);
     out << "ran " << world.time().frameCount() << " frame(s), game time " << world.time().time()
         << " s, scene \"" << world.scenes().activeSceneName() << "\"\n";
+    int status = 0;
+    if (!o.screenshot.empty()) {
+        std::string error;
+        if (!player.screenshot(game, o.screenshot, o.width, o.height, &error)) {
+            err << "homeday: no screenshot: " << error << "\n";
+            status = 1;
+        } else {
+            out << "screenshot " << o.screenshot << " (" << o.width << "x" << o.height << ")\n";
+        }
+    }
     if (!ok) {
         err << script.failure() << "\n";
         return 1;
@@ -65,27 +84,51 @@ int RunHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) 
         err << errors << " error line(s) in the log\n";
         return 1;
     }
-    return 0;
+    return status;
+}
+
+// "1280x720": each side 16 to 8192 pixels.
+std::string ParseSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    auto side = [](const std::string& s, int& v) {
+        if (s.empty() || s.size() > 5 || s.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        v = std::stoi(s);
+        return v >= 16 && v <= 8192;
+    };
+    if (x == std::string::npos || !side(text.substr(0, x), width) ||
+        !side(text.substr(x + 1), height))
+        return "--size must be WIDTHxHEIGHT with each side 16 to 8192 pixels, such as "
+               "1280x720, not '" +
+               text + "'";
+    return {};
 }
 
 }  // namespace
 
-int Cli::Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
-    CLI::App app{"Homeday: a life-simulation game of household and family chores."};
+int Cli::Main(int argc, char** argv, std::ostream& out, std::ostream& err, const Player& player) {
+    CLI::App app{
+        "Homeday: a life-simulation game of household and family chores.\n"
+        "Without --headless, --screenshot or a subcommand it opens the game window."};
     app.set_version_flag("--version", std::string("homeday ") + HOMEDAY_VERSION);
 
-    HeadlessOptions o;
+    RunOptions o;
     bool headless = false;
+    std::string size;
     app.add_flag("--headless", headless,
                  "Run without a window on the hand-driven clock and print the log");
+    app.add_option("--screenshot", o.screenshot,
+                   "Play as --headless does, then draw the last frame into this PNG file");
+    app.add_option("--size", size, "Screenshot size, WIDTHxHEIGHT (default 1280x720)");
     app.add_option("--scene", o.scene, "Scene to start in")->capture_default_str();
     app.add_option("--script", o.script, "Input script to play (docs/script-format.md)")
         ->check(CLI::ExistingFile);
-    app.add_option("--frames", o.frames, "Frames to run after the script")
+    app.add_option("--frames", o.frames,
+                   "Frames to run after the script; in the window, quit after that many")
         ->check(CLI::NonNegativeNumber);
-    app.add_option("--dt", o.dt, "Frame length in seconds")
-        ->check(CLI::PositiveNumber)
-        ->capture_default_str();
+    CLI::Option* dt = app.add_option("--dt", o.dt, "Frame length in seconds")
+                          ->check(CLI::PositiveNumber)
+                          ->capture_default_str();
     app.add_option("--seed", o.seed, "Seed of the game's random numbers");
     app.add_option("--store", o.store, "Store file (default: the user's data directory)");
     app.add_flag("--memory-store", o.memoryStore,
@@ -94,7 +137,7 @@ int Cli::Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
     app.add_flag("--fail-on-error", o.failOnError, "Exit 1 when the log has an error line");
 
     std::vector<std::string> checkFiles;
-    CLI::App* check = app.add_subcommand("check", "Check scene and template files");
+    CLI::App* check = app.add_subcommand("check", "Check scene, template and sound files");
     check->add_option("files", checkFiles, "Files or folders")->required();
     CLI::App* schema = app.add_subcommand("schema", "Print the JSON Schema of scene files");
     app.require_subcommand(0, 1);
@@ -110,11 +153,45 @@ int Cli::Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
         out << SchemaWriter::Make(Game::Classes()).dump(2) << "\n";
         return 0;
     }
-    if (!headless) {
-        err << "This build has no window player yet: run with --headless (see --help).\n";
+    if (!size.empty()) {
+        if (o.screenshot.empty()) {
+            err << "homeday: --size is the size of a --screenshot\n";
+            return 2;
+        }
+        if (std::string e = ParseSize(size, o.width, o.height); !e.empty()) {
+            err << "homeday: " << e << "\n";
+            return 2;
+        }
+    }
+    if (headless && !o.screenshot.empty()) {
+        err << "homeday: --screenshot already runs without a window; drop --headless\n";
         return 2;
     }
-    return RunHeadless(o, out, err);
+    if (!o.screenshot.empty()) {
+        if (!player.screenshot) {
+            err << "homeday: this build cannot draw screenshots\n";
+            return 2;
+        }
+        return RunHeadless(o, player, out, err);
+    }
+    if (headless) return RunHeadless(o, player, out, err);
+
+    // The window plays in real time: a script and a frame length belong to the
+    // hand-driven clock.
+    if (!o.script.empty() || dt->count() > 0 || o.failOnError) {
+        err << "homeday: --script, --dt and --fail-on-error need --headless or --screenshot\n";
+        return 2;
+    }
+    if (!player.window) {
+        err << "homeday: this build has no window player; run with --headless (see --help)\n";
+        return 2;
+    }
+    WindowRequest request;
+    request.scene = o.scene;
+    request.game = GameOptions(o);
+    request.seed = o.seed;
+    request.frames = o.frames;
+    return player.window(request, out, err);
 }
 
 }  // namespace runner

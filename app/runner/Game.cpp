@@ -25,7 +25,10 @@ const engine::Registry& Game::Classes() {
 }
 
 Game::Game(const Options& options) : world_(std::make_unique<engine::World>(Classes())) {
-    if (options.assets) world_->scenes().SetAssets(engine::AssetFiles(*options.assets));
+    if (options.assetSource)
+        world_->scenes().SetAssets(engine::AssetFiles(options.assetSource));
+    else if (options.assets)
+        world_->scenes().SetAssets(engine::AssetFiles(*options.assets));
     world_->scenes().SetWaitForBuilds(options.handDrivenClock);
     store_ = options.memoryStore
                  ? engine::KeyValueStore::InMemory(world_->log())
@@ -34,7 +37,9 @@ Game::Game(const Options& options) : world_(std::make_unique<engine::World>(Clas
                                                        : options.storePath,
                                                    world_->log());
     world_->SetService<engine::KeyValueStore>(store_.get());
-    audio_ = std::make_unique<engine::RecordingAudioDevice>(world_->time(), &world_->log());
+    if (options.makeAudio) audio_ = options.makeAudio(*world_);
+    if (!audio_)
+        audio_ = std::make_unique<engine::RecordingAudioDevice>(world_->time(), &world_->log());
     world_->SetService<engine::AudioDevice>(audio_.get());
     ads_ = std::make_unique<engine::HouseAds>(*world_);
     world_->AddSystem(ads_.get());

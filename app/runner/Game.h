@@ -4,12 +4,14 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "engine/audio/RecordingAudioDevice.h"
 #include "engine/core/World.h"
 #include "engine/kits/ads/HouseAds.h"
+#include "engine/platform/AssetSource.h"
 #include "engine/platform/DesktopPlatform.h"
 #include "engine/reflect/Registry.h"
 #include "engine/store/KeyValueStore.h"
@@ -23,9 +25,14 @@ class Game {
         std::filesystem::path storePath;
         bool memoryStore = false;
         std::optional<std::filesystem::path> assets;
+        // Shipped files from elsewhere than a folder (the Android package); wins over assets.
+        std::shared_ptr<const engine::AssetSource> assetSource;
         // The hand-driven clock of tests and the headless runner: background scene builds
         // are waited for, so every run takes the same frames.
         bool handDrivenClock = false;
+        // The window player's sound device, made once the world exists (it reads the
+        // world's assets and logs to it). Unset, or returning nullptr: sound is recorded.
+        std::function<std::unique_ptr<engine::AudioDevice>(engine::World&)> makeAudio;
     };
 
     explicit Game(const Options& options);
@@ -40,12 +47,13 @@ class Game {
     engine::KeyValueStore& store() { return *store_; }
     engine::HouseAds& ads() { return *ads_; }
     engine::DesktopPlatform& platform() { return *platform_; }
+    engine::AudioDevice& audio() { return *audio_; }
 
   private:
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<engine::KeyValueStore> store_;
     // Headless, sound is recorded and logged ("sound: <clip>") so that scripts can expect it.
-    std::unique_ptr<engine::RecordingAudioDevice> audio_;
+    std::unique_ptr<engine::AudioDevice> audio_;
     std::unique_ptr<engine::HouseAds> ads_;
     std::unique_ptr<engine::DesktopPlatform> platform_;
 };

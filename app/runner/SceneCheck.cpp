@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "app/runner/Game.h"
+#include "engine/anim/AnimatorAsset.h"
+#include "engine/audio/ClipSynth.h"
 #include "engine/scene/JsonReader.h"
 #include "engine/scene/SceneManager.h"
 
@@ -22,11 +26,35 @@ fs::path AssetsRootFor(const fs::path& file) {
     return engine::AssetFiles::DefaultRoot();
 }
 
+std::string ReadWhole(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 int CheckFile(const fs::path& file, std::ostream& out) {
     engine::JsonReader reader;
     auto parsed = reader.ReadFile(file);
     if (!parsed.ok) {
         out << parsed.error << "\n";
+        return 1;
+    }
+    // Sound recipes sit among the scenes: checked by the reader the game uses for them.
+    if (parsed.value.is_object() &&
+        (parsed.value.contains("notes") || parsed.value.contains("voices"))) {
+        const std::string text = ReadWhole(file);
+        std::vector<std::string> soundErrors;
+        engine::ClipSynth::Parse(text, file.string(), soundErrors);
+        for (const auto& e : soundErrors)
+            out << e << "\n";
+        return static_cast<int>(soundErrors.size());
+    }
+    // Animator controllers likewise.
+    if (parsed.value.is_object() && parsed.value.contains("layers")) {
+        const std::string text = ReadWhole(file);
+        const engine::AnimatorAssetResult result =
+            engine::AnimatorAsset::Parse(text, file.string());
+        if (result.asset) return 0;
+        out << result.error << "\n";
         return 1;
     }
     engine::World world(Game::Classes());

@@ -1,8 +1,8 @@
 #include "engine/platform/AssetFiles.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+
+#include "engine/platform/FileAssetSource.h"
 
 #ifndef HOMEDAY_ASSET_DIR
 #define HOMEDAY_ASSET_DIR "assets"
@@ -13,6 +13,13 @@ namespace engine {
 std::filesystem::path AssetFiles::DefaultRoot() {
     if (const char* env = std::getenv("HOMEDAY_ASSETS"); env && *env) return env;
     return HOMEDAY_ASSET_DIR;
+}
+
+AssetFiles::AssetFiles(std::filesystem::path root)
+    : root_(std::move(root)), source_(std::make_shared<FileAssetSource>(root_)) {}
+
+AssetFiles::AssetFiles(std::shared_ptr<const AssetSource> source) : source_(std::move(source)) {
+    if (!source_) source_ = std::make_shared<FileAssetSource>(DefaultRoot());
 }
 
 namespace {
@@ -31,30 +38,11 @@ std::optional<std::string> AssetFiles::ReadText(const std::string& relative,
         if (error) *error = "refused file name \"" + relative + "\" (outside the assets)";
         return std::nullopt;
     }
-    std::filesystem::path full = root_ / relative;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(full, ec)) {
-        if (error) *error = "no such file: " + full.string();
-        return std::nullopt;
-    }
-    auto size = std::filesystem::file_size(full, ec);
-    if (ec || size > kMaxFileSize) {
-        if (error) *error = "file too large or unreadable: " + full.string();
-        return std::nullopt;
-    }
-    std::ifstream in(full, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot open " + full.string();
-        return std::nullopt;
-    }
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    return source_->Read(relative, kMaxFileSize, error);
 }
 
 bool AssetFiles::Exists(const std::string& relative) const {
-    std::error_code ec;
-    return SafeRelative(relative) && std::filesystem::is_regular_file(root_ / relative, ec);
+    return SafeRelative(relative) && source_->Exists(relative);
 }
 
 }  // namespace engine

@@ -1,0 +1,62 @@
+#include "app/player/KeyNames.h"
+
+namespace player {
+
+std::vector<std::string> KeyNames::Names(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z)
+        return {std::string(1, static_cast<char>('A' + (key - SDLK_a)))};
+    if (key >= SDLK_0 && key <= SDLK_9)
+        return {std::string(1, static_cast<char>('0' + (key - SDLK_0)))};
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
+        return {std::string(1, static_cast<char>('1' + (key - SDLK_KP_1)))};
+    if (key >= SDLK_F1 && key <= SDLK_F12) return {"F" + std::to_string(1 + (key - SDLK_F1))};
+    switch (key) {
+        case SDLK_KP_0:
+            return {"0"};
+        case SDLK_ESCAPE:
+            return {"Escape"};
+        case SDLK_AC_BACK:
+            return {"Back", "Escape"};
+        case SDLK_SPACE:
+            return {"Space"};
+        case SDLK_RETURN:
+        case SDLK_RETURN2:
+        case SDLK_KP_ENTER:
+            return {"Return"};
+        case SDLK_TAB:
+            return {"Tab"};
+        case SDLK_LSHIFT:
+            return {"LeftShift"};
+        case SDLK_LEFT:
+            return {"Left"};
+        case SDLK_RIGHT:
+            return {"Right"};
+        case SDLK_UP:
+            return {"Up"};
+        case SDLK_DOWN:
+            return {"Down"};
+        default:
+            return {};
+    }
+}
+
+KeyNames::AxisStep KeyNames::Axis(SDL_Scancode key) {
+    switch (key) {
+        case SDL_SCANCODE_A:
+        case SDL_SCANCODE_LEFT:
+            return {"Horizontal", -1.0f};
+        case SDL_SCANCODE_D:
+        case SDL_SCANCODE_RIGHT:
+            return {"Horizontal", 1.0f};
+        case SDL_SCANCODE_W:
+        case SDL_SCANCODE_UP:
+            return {"Vertical", 1.0f};
+        case SDL_SCANCODE_S:
+        case SDL_SCANCODE_DOWN:
+            return {"Vertical", -1.0f};
+        default:
+            return {};
+    }
+}
+
+}  // namespace player

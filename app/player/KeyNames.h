@@ -1,0 +1,27 @@
+// From SDL's keys to the engine's key names (engine/input/Input.h) and to the movement
+// axes. Names follow the key's label (the keyboard layout); the axes follow the key's place,
+// so WASD moves the same way on any layout.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <SDL2/SDL_keyboard.h>
+
+namespace player {
+
+class KeyNames {
+  public:
+    // The names a key press queues: none for keys the game does not use, two for the
+    // Android back key ("Back", and "Escape" as the game's menus read it).
+    static std::vector<std::string> Names(SDL_Keycode key);
+
+    struct AxisStep {
+        const char* axis = nullptr;  // "Horizontal", "Vertical", or nullptr
+        float direction = 0.0f;      // -1 or 1
+    };
+    // WASD and the arrow keys.
+    static AxisStep Axis(SDL_Scancode key);
+};
+
+}  // namespace player

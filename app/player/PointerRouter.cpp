@@ -1,0 +1,61 @@
+#include "app/player/PointerRouter.h"
+
+#include <limits>
+
+#include "engine/core/Camera.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/CameraMath.h"
+
+namespace player {
+
+glm::vec2 PointerRouter::ToFramebuffer(glm::vec2 windowPoint) const {
+    const glm::vec2 w = glm::max(screen_.windowSize, glm::vec2(1.0f));
+    const glm::vec2 scale = screen_.drawableSize / w;
+    return {windowPoint.x * scale.x, screen_.drawableSize.y - windowPoint.y * scale.y};
+}
+
+glm::vec2 PointerRouter::ToGame(glm::vec2 windowPoint) const {
+    return ToFramebuffer(windowPoint) - glm::vec2(static_cast<float>(screen_.viewport.x),
+                                                  static_cast<float>(screen_.viewport.y));
+}
+
+bool PointerRouter::InGame(glm::vec2 windowPoint) const {
+    const glm::vec2 p = ToGame(windowPoint);
+    const glm::vec2 size = GameSize();
+    return p.x >= 0.0f && p.y >= 0.0f && p.x < size.x && p.y < size.y;
+}
+
+bool PointerRouter::TouchScene(engine::World& world, glm::vec2 windowPoint) {
+    engine::Camera* camera = engine::CameraMath::ActiveCamera(world);
+    if (!camera) return false;
+    const engine::Ray ray =
+        engine::CameraMath::ScreenPointToRay(*camera, screen_.viewport, ToFramebuffer(windowPoint));
+    engine::RaycastHit hit;
+    // Triggers too: a checkpoint's zone is what a player taps.
+    engine::Collider* collider = engine::Physics::Raycast(
+        world, ray.origin, ray.direction, std::numeric_limits<float>::infinity(), hit, true);
+    if (!collider) return false;
+    world.input().QueueTouch(collider->gameObject());
+    return true;
+}
+
+bool PointerRouter::Down(engine::World& world, glm::vec2 windowPoint, int pointerId) {
+    world.input().SetPointer(ToGame(windowPoint));
+    if (!InGame(windowPoint)) return false;
+    if (ui_.PointerDown(world, ToGame(windowPoint), GameSize(), pointerId)) return true;
+    return TouchScene(world, windowPoint);
+}
+
+void PointerRouter::Move(engine::World& world, glm::vec2 windowPoint, int pointerId) {
+    world.input().SetPointer(ToGame(windowPoint));
+    ui_.PointerMove(world, ToGame(windowPoint), GameSize(), pointerId);
+}
+
+void PointerRouter::Up(engine::World& world, glm::vec2 windowPoint, int pointerId) {
+    world.input().SetPointer(ToGame(windowPoint));
+    ui_.PointerUp(world, ToGame(windowPoint), GameSize(), pointerId);
+}
+
+}  // namespace player

@@ -1,0 +1,54 @@
+// Where a mouse button or a finger goes: the UI first (engine::UiPointer), and a press the
+// UI does not take is a touch of the 3D scene: a ray from the active camera through the
+// point, and the object whose collider it meets gets OnMouseDown in the next frame.
+// Points arrive in window units from the top left; the game is drawn letterboxed into
+// part of a framebuffer whose pixels may be finer than window units (high-density screens).
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "engine/render/Viewport.h"
+#include "engine/ui/UiPointer.h"
+
+namespace engine {
+class World;
+}
+
+namespace player {
+
+class PointerRouter {
+  public:
+    struct Screen {
+        glm::vec2 windowSize{1280.0f, 720.0f};    // window units
+        glm::vec2 drawableSize{1280.0f, 720.0f};  // framebuffer pixels
+        engine::Viewport viewport{0, 0, 1280,
+                                  720};  // where the game is drawn, from the bottom left
+    };
+
+    void SetScreen(const Screen& screen) { screen_ = screen; }
+    const Screen& screen() const { return screen_; }
+
+    // False when the press fell on a letterbox bar or on nothing.
+    bool Down(engine::World& world, glm::vec2 windowPoint, int pointerId = 0);
+    void Move(engine::World& world, glm::vec2 windowPoint, int pointerId = 0);
+    void Up(engine::World& world, glm::vec2 windowPoint, int pointerId = 0);
+    void Cancel(int pointerId = 0) { ui_.Cancel(pointerId); }
+
+    // Framebuffer pixels from the bottom left, as the renderer and CameraMath count them.
+    glm::vec2 ToFramebuffer(glm::vec2 windowPoint) const;
+    // Pixels of the game's area from its bottom left, as the UI counts them.
+    glm::vec2 ToGame(glm::vec2 windowPoint) const;
+    bool InGame(glm::vec2 windowPoint) const;
+
+  private:
+    glm::vec2 GameSize() const {
+        return {static_cast<float>(screen_.viewport.width),
+                static_cast<float>(screen_.viewport.height)};
+    }
+    bool TouchScene(engine::World& world, glm::vec2 windowPoint);
+
+    Screen screen_;
+    engine::UiPointer ui_;
+};
+
+}  // namespace player

@@ -1,0 +1,64 @@
+// The game in a window: real-time frames, drawing, keys, mouse and touch, sound, and the
+// phone's lifecycle (background, foreground, the back key). See docs/player.md.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+
+#include <SDL.h>
+
+#include "app/player/PointerRouter.h"
+#include "app/runner/Cli.h"
+
+namespace engine {
+class GlContext;
+class Renderer;
+}  // namespace engine
+
+namespace player {
+
+class WindowPlayer {
+  public:
+    // The entry point main() hands to runner::Cli; returns the exit status.
+    static int Run(const runner::Cli::WindowRequest& request, std::ostream& out, std::ostream& err);
+
+    // A measured frame is cut to this: after a stall (a debugger, a dragged window) the
+    // game goes on from where it was instead of jumping ahead.
+    static constexpr double kMaxFrameSeconds = 0.1;
+
+  private:
+    WindowPlayer(runner::Game& game, engine::GlContext& context, engine::Renderer& renderer)
+        : game_(game), context_(context), renderer_(renderer) {}
+    int Loop(std::int64_t frames);
+    void Handle(const SDL_Event& e);
+    void Key(const SDL_KeyboardEvent& e, bool down);
+    void SetAxes();
+    void ReleaseAll();
+    void UpdateScreen();
+    void UpdateSound();
+    void ApplyCursorLock();
+    int Finger(SDL_FingerID id);
+    glm::vec2 FingerPoint(const SDL_TouchFingerEvent& e) const;
+    void ToggleFullscreen();
+
+    runner::Game& game_;
+    engine::GlContext& context_;
+    engine::Renderer& renderer_;
+    PointerRouter pointer_;
+    bool running_ = true;
+    bool focused_ = true;
+    bool background_ = false;
+    bool minimised_ = false;
+    bool soundPaused_ = false;
+    bool lostGpu_ = false;
+    bool cursorLocked_ = false;
+    std::set<SDL_Scancode> axisKeys_;
+    std::set<std::string> heldKeys_;
+    std::map<SDL_FingerID, int> fingers_;  // to the UI's pointer ids; the mouse is 0
+};
+
+}  // namespace player

@@ -1,0 +1,146 @@
+// Which mode a command line starts, with what, and the clear refusals, with the window
+// and the screenshot replaced by fakes (the runner library knows no window).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/runner/Cli.h"
+#include "engine/scene/SceneManager.h"
+
+namespace runner {
+namespace {
+
+struct CliRun {
+    int status = 0;
+    std::string out, err;
+};
+
+struct FakePlayer {
+    int windows = 0;
+    Cli::WindowRequest request;
+    int shots = 0;
+    std::string file, sceneAtShot;
+    int width = 0, height = 0;
+    bool shotWorks = true;
+
+    Cli::Player Hooks() {
+        Cli::Player p;
+        p.window = [this](const Cli::WindowRequest& r, std::ostream&, std::ostream&) {
+            ++windows;
+            request = r;
+            return 0;
+        };
+        p.screenshot = [this](Game& game, const std::string& f, int w, int h, std::string* e) {
+            ++shots;
+            file = f;
+            width = w;
+            height = h;
+            sceneAtShot = game.world().scenes().activeSceneName();
+            if (!shotWorks) *e = "no display available (test)";
+            return shotWorks;
+        };
+        return p;
+    }
+};
+
+CliRun Call(std::vector<std::string> args, const Cli::Player& player) {
+    args.insert(args.begin(), "homeday");
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    std::ostringstream out, err;
+    CliRun r;
+    r.status = Cli::Main(static_cast<int>(argv.size()), argv.data(), out, err, player);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+TEST(CliTest, NoModeOpensTheWindowAtTheFirstScene) {
+    FakePlayer fake;
+    CliRun r = Call({"--memory-store"}, fake.Hooks());
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(fake.windows, 1);
+    EXPECT_EQ(fake.request.scene, "levelselecion");
+    EXPECT_TRUE(fake.request.game.memoryStore);
+    EXPECT_FALSE(fake.request.game.handDrivenClock);
+    EXPECT_EQ(fake.request.frames, 0);
+
+    Call({"--scene", "1", "--seed", "7", "--frames", "30", "--store", "/tmp/x.sqlite"},
+         fake.Hooks());
+    EXPECT_EQ(fake.request.scene, "1");
+    EXPECT_EQ(fake.request.seed, std::optional<std::uint64_t>(7));
+    EXPECT_EQ(fake.request.frames, 30);
+    EXPECT_EQ(fake.request.game.storePath, "/tmp/x.sqlite");
+}
+
+TEST(CliTest, RefusesWhatTheWindowCannotDo) {
+    FakePlayer fake;
+    const std::string script = (std::filesystem::temp_directory_path() / "cli_test.txt").string();
+    std::ofstream(script) << "frames 1\n";
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    for (const Case& c : {
+             Case{{"--script", script}, "--script, --dt and --fail-on-error need --headless"},
+             Case{{"--dt", "0.01"}, "need --headless or --screenshot"},
+             Case{{"--fail-on-error"}, "need --headless or --screenshot"},
+             Case{{"--size", "640x480"}, "--size is the size of a --screenshot"},
+             Case{{"--headless", "--screenshot", "a.png"}, "drop --headless"},
+             Case{{"--screenshot", "a.png", "--size", "640"}, "--size must be WIDTHxHEIGHT"},
+             Case{{"--screenshot", "a.png", "--size", "8x8"}, "16 to 8192"},
+             Case{{"--screenshot", "a.png", "--size", "640x99999"}, "not '640x99999'"},
+             Case{{"--screenshot", "a.png", "--size", "-640x480"}, "--size must be"},
+         }) {
+        CliRun r = Call(c.args, fake.Hooks());
+        EXPECT_EQ(r.status, 2) << c.args[0];
+        EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(fake.windows, 0);
+    EXPECT_EQ(fake.shots, 0);
+    std::filesystem::remove(script);
+
+    // A build without the player says what to run instead.
+    CliRun bare = Call({}, Cli::Player{});
+    EXPECT_EQ(bare.status, 2);
+    EXPECT_NE(bare.err.find("--headless"), std::string::npos);
+}
+
+TEST(CliTest, AScreenshotPlaysLikeTheHeadlessRunnerThenDraws) {
+    FakePlayer fake;
+    const std::string script = (std::filesystem::temp_directory_path() / "cli_shot.txt").string();
+    std::ofstream(script) << "frames 3\nexpect scene levelselecion\n";
+    CliRun r =
+        Call({"--memory-store", "--screenshot", "out.png", "--size", "640x360", "--script", script},
+             fake.Hooks());
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(fake.shots, 1);
+    EXPECT_EQ(fake.file, "out.png");
+    EXPECT_EQ(fake.width, 640);
+    EXPECT_EQ(fake.height, 360);
+    EXPECT_EQ(fake.sceneAtShot, "levelselecion");
+    EXPECT_NE(r.out.find("ran 3 frame(s)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("screenshot out.png (640x360)"), std::string::npos);
+
+    // A failed script still gets its picture, of where it stopped, and fails the run.
+    std::ofstream(script) << "frames 2\nexpect scene Nowhere\n";
+    r = Call({"--memory-store", "--screenshot", "fail.png", "--script", script}, fake.Hooks());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(fake.shots, 2);
+    EXPECT_EQ(fake.width, 1280);
+    EXPECT_EQ(fake.height, 720);
+    EXPECT_NE(r.err.find("expected scene \"Nowhere\""), std::string::npos) << r.err;
+
+    fake.shotWorks = false;
+    r = Call({"--memory-store", "--screenshot", "x.png"}, fake.Hooks());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("homeday: no screenshot: no display available (test)"), std::string::npos)
+        << r.err;
+    std::filesystem::remove(script);
+}
+
+}  // namespace
+}  // namespace runner
