@@ -1,10 +1,13 @@
 #include "mission/MissionClasses.h"
 
 #include "engine/reflect/Registry.h"
+#include "mission/CarEntryExit.h"
+#include "mission/CheckPointSystem.h"
 #include "mission/HUD_PopupManager.h"
 #include "mission/LevelManager.h"
 #include "mission/LevelStartCutscene.h"
 #include "mission/ObjectiveManager.h"
+#include "mission/PlayerCarEntry.h"
 
 namespace mission {
 
@@ -13,6 +16,9 @@ void RegisterMissionClasses(engine::Registry& registry) {
     registry.Add<LevelManager>("mission::LevelManager");
     registry.Add<HUD_PopupManager>("mission::HUD_PopupManager");
     registry.Add<LevelStartCutscene>("mission::LevelStartCutscene");
+    registry.Add<CheckPointSystem>("mission::CheckPointSystem");
+    registry.Add<PlayerCarEntry>("mission::PlayerCarEntry");
+    registry.Add<CarEntryExit>("mission::CarEntryExit");
 }
 
 }  // namespace mission
