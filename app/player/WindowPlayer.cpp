@@ -1,6 +1,8 @@
 #include "app/player/WindowPlayer.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "app/player/KeyNames.h"
 #include "app/player/SdlAssetSource.h"
@@ -228,11 +230,20 @@ int WindowPlayer::Loop(std::int64_t frames) {
 int WindowPlayer::Run(const runner::Cli::WindowRequest& request, std::ostream& out,
                       std::ostream& err) {
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        err << "homeday: no display available (" << SDL_GetError()
+    const bool initialised = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    // Without a display SDL falls back to drivers that draw nowhere; a window nobody can
+    // see would run until killed, so only a driver asked for by name may do that.
+    const char* driver = initialised ? SDL_GetCurrentVideoDriver() : nullptr;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const bool invisible =
+        driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
+    if (!initialised || (invisible && !(asked && std::string_view(asked) == driver))) {
+        err << "homeday: no display available ("
+            << (initialised ? std::string("only the ") + driver + " video driver" : SDL_GetError())
             << "); run the game without a window with --headless, for example: homeday "
                "--headless --scene "
             << request.scene << " --frames 600\n";
+        if (initialised) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return 1;
     }
     struct VideoGuard {

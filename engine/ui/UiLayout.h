@@ -7,6 +7,7 @@
 // A canvas covers the whole screen unless it has a RectTransform of its own.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -43,7 +44,10 @@ class UiLayout {
     // object before its children (the order they are drawn in).
     static UiLayout Compute(const World& world, glm::vec2 screenSize);
 
-    const std::vector<Node>& nodes() const { return nodes_; }
+    const std::vector<Node>& nodes() const& { return nodes_; }
+    // A layout made for one loop (`for (auto& n : UiLayout::Compute(...).nodes())`) hands
+    // its nodes over, so the loop never walks a destroyed vector.
+    std::vector<Node> nodes() && { return std::move(nodes_); }
     // The topmost interactable, enabled button under `p`, or nullptr.
     Button* ButtonAt(glm::vec2 p) const;
     // Whether any UI element that takes the pointer is under `p` (so a click is not a touch

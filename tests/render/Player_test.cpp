@@ -375,14 +375,20 @@ TEST(WindowPlayerTest, WithoutADisplayItSaysHowToPlayWithoutAWindow) {
     ASSERT_TRUE(std::filesystem::exists(homeday)) << "build the homeday target: " << homeday;
     const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ";
 
-    ProgramRun window = RunShell(noDisplay + homeday.string() + " --memory-store");
-    EXPECT_EQ(window.status, 1) << window.output;
-    EXPECT_NE(window.output.find("homeday: no display available ("), std::string::npos)
-        << window.output;
-    EXPECT_NE(window.output.find("run the game without a window with --headless, for example: "
-                                 "homeday --headless --scene levelselecion --frames 600"),
-              std::string::npos)
-        << window.output;
+    // Left to choose, SDL falls back to a driver that draws nowhere: that is no display
+    // either, or the window would run unseen until killed.
+    for (const std::string& env :
+         {noDisplay, std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ")}) {
+        ProgramRun window = RunShell("timeout 30 " + env + homeday.string() + " --memory-store");
+        EXPECT_EQ(window.status, 1) << env << window.output;
+        EXPECT_NE(window.output.find("homeday: no display available ("), std::string::npos)
+            << window.output;
+        EXPECT_NE(window.output.find("run the game without a window with --headless, for "
+                                     "example: homeday --headless --scene levelselecion "
+                                     "--frames 600"),
+                  std::string::npos)
+            << window.output;
+    }
 
     const std::string file =
         (std::filesystem::temp_directory_path() / "homeday_no_display.png").string();
