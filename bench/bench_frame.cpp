@@ -8,31 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/UpdateActors.h"
 #include "engine/EngineClasses.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Registry.h"
 
 namespace {
-
-// Trivial bodies that each touch a member, so the comparison is the call and nothing else.
-class Walker : public engine::Behaviour {
-  public:
-    int steps = 0;
-    void Update() override { ++steps; }
-};
-
-class Blinker : public engine::Behaviour {
-  public:
-    bool lit = false;
-    void Update() override { lit = !lit; }
-};
-
-class Ager : public engine::Behaviour {
-  public:
-    float age = 0.0f;
-    void Update() override { age += 0.02f; }
-};
 
 struct Actors {
     // The registry must outlive the world.
@@ -43,27 +25,13 @@ struct Actors {
 
     explicit Actors(int count) {
         engine::RegisterEngineClasses(registry);
-        registry.Add<Walker>("bench::Walker");
-        registry.Add<Blinker>("bench::Blinker");
-        registry.Add<Ager>("bench::Ager");
+        bench::RegisterUpdateActors(registry);
         world = std::make_unique<engine::World>(registry);
         all.reserve(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i) {
             // One object each, classes interleaved: the call site sees all three targets.
             engine::GameObject& go = world->CreateGameObject("Actor" + std::to_string(i));
-            engine::Component* c = nullptr;
-            switch (i % 3) {
-                case 0:
-                    c = go.AddComponent<Walker>();
-                    break;
-                case 1:
-                    c = go.AddComponent<Blinker>();
-                    break;
-                default:
-                    c = go.AddComponent<Ager>();
-                    break;
-            }
-            all.push_back(c);
+            all.push_back(bench::AddUpdateActor(go, i));
         }
         // Starts run in the first frame; after it the world only dispatches.
         world->RunFrame(0.02);

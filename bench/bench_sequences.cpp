@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/UpdateActors.h"
 #include "engine/EngineClasses.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/World.h"
@@ -110,31 +111,12 @@ class Waiter : public engine::Behaviour {
     }
 };
 
-// The same three Update classes as bench_frame, for the comparison below.
-class Walker : public engine::Behaviour {
-  public:
-    int steps = 0;
-    void Update() override { ++steps; }
-};
-class Blinker : public engine::Behaviour {
-  public:
-    bool lit = false;
-    void Update() override { lit = !lit; }
-};
-class Ager : public engine::Behaviour {
-  public:
-    float age = 0.0f;
-    void Update() override { age += 0.02f; }
-};
-
 const engine::Registry& BenchRegistry() {
     static const engine::Registry registry = [] {
         engine::Registry r;
         engine::RegisterEngineClasses(r);
         r.Add<Waiter>("bench::Waiter");
-        r.Add<Walker>("bench::Walker");
-        r.Add<Blinker>("bench::Blinker");
-        r.Add<Ager>("bench::Ager");
+        bench::RegisterUpdateActors(r);
         return r;
     }();
     return registry;
@@ -172,20 +154,8 @@ struct SequenceWorld {
 struct UpdateWorld {
     std::unique_ptr<engine::World> world = std::make_unique<engine::World>(BenchRegistry());
     UpdateWorld() {
-        for (int i = 0; i < kCount; ++i) {
-            engine::GameObject& go = world->CreateGameObject("Actor" + std::to_string(i));
-            switch (i % 3) {
-                case 0:
-                    go.AddComponent<Walker>();
-                    break;
-                case 1:
-                    go.AddComponent<Blinker>();
-                    break;
-                default:
-                    go.AddComponent<Ager>();
-                    break;
-            }
-        }
+        for (int i = 0; i < kCount; ++i)
+            bench::AddUpdateActor(world->CreateGameObject("Actor" + std::to_string(i)), i);
         world->RunFrame(kDt);
     }
 };

@@ -1,6 +1,9 @@
 #include "engine/anim/Animator.h"
 
 #include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -19,6 +22,31 @@ auto ValueOr(const Map& m, const typename Map::key_type& key, typename Map::mapp
 // Waits and blends compare game time with this tolerance, as the scheduler does.
 constexpr double kTimeEpsilon = 1e-9;
 
+// A controller file as read once for every animator that names it.
+struct ControllerFile {
+    std::shared_ptr<const AnimatorAsset> asset;
+    // Set when there is no asset: why, and whether the file is simply not there.
+    std::string error;
+    bool missing = false;
+};
+
+ControllerFile ReadController(const AssetFiles& files, const std::string& file) {
+    ControllerFile out;
+    std::string why;
+    auto text = files.ReadText(file, &why);
+    if (!text) {
+        out.missing = !files.Exists(file);
+        out.error = "cannot read " + file + ": " + why;
+        return out;
+    }
+    auto parsed = AnimatorAsset::Parse(*text, file);
+    if (parsed.asset)
+        out.asset = std::make_shared<const AnimatorAsset>(std::move(*parsed.asset));
+    else
+        out.error = parsed.error;
+    return out;
+}
+
 }  // namespace
 
 void Animator::LoadController() {
@@ -30,23 +58,14 @@ void Animator::LoadController() {
     const std::string file = "animators/" + controller + ".json";
     const std::string who =
         "Animator on '" + gameObject().Path() + "': controller \"" + controller + "\"";
-    const AssetFiles& files = world().scenes().assets();
-    std::string why;
-    auto text = files.ReadText(file, &why);
-    if (!text) {
-        // A scene may name a controller before its asset is written; that costs only the
-        // state check, so a missing file is a warning and an unreadable one an error.
-        const bool missing = !files.Exists(file);
-        world().log().Write(missing ? LogLevel::Warning : LogLevel::Error,
-                            who + ": cannot read " + file + ": " + why + "; any state is accepted");
-        return;
-    }
-    auto parsed = AnimatorAsset::Parse(*text, file);
-    if (!parsed.asset) {
-        world().log().Error(who + ": " + parsed.error + "; any state is accepted");
-        return;
-    }
-    asset_ = std::move(parsed.asset);
+    const std::shared_ptr<const ControllerFile> read = world().scenes().Cached<ControllerFile>(
+        file, [&file](const AssetFiles& files) { return ReadController(files, file); });
+    asset_ = read->asset;
+    if (asset_) return;
+    // A scene may name a controller before its asset is written; that costs only the state
+    // check, so a missing file is a warning and an unreadable or bad one an error.
+    world().log().Write(read->missing ? LogLevel::Warning : LogLevel::Error,
+                        who + ": " + read->error + "; any state is accepted");
 }
 
 std::optional<int> Animator::Accept(const std::string& state, int layer, const char* how) {

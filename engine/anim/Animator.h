@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,7 +36,7 @@ class Animator : public Behaviour {
     // True while a cross-fade into the layer's state runs.
     bool IsInTransition(int layer = 0) const;
     // The asset in use, or null (no controller, or a bad one).
-    const AnimatorAsset* asset() const { return asset_ ? &*asset_ : nullptr; }
+    const AnimatorAsset* asset() const { return asset_.get(); }
 
     void SetInteger(const std::string& name, int v) { ints_[name] = v; }
     int GetInteger(const std::string& name) const;
@@ -63,7 +64,7 @@ class Animator : public Behaviour {
     std::map<int, std::string> states_;
     // Game time at which each layer's blend ends.
     std::map<int, double> blendEnds_;
-    std::optional<AnimatorAsset> asset_;
+    std::shared_ptr<const AnimatorAsset> asset_;
     std::string loaded_;
     bool loadTried_ = false;
     std::map<std::string, int> ints_;

@@ -22,6 +22,7 @@ void SceneManager::WaitForBuilds() {
 void SceneManager::SetAssets(AssetFiles files) {
     files_ = std::move(files);
     builder_.ForgetTemplates();
+    cache_.clear();
 }
 
 std::string SceneManager::activeSceneName() const {

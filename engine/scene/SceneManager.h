@@ -3,8 +3,12 @@
 // remains. Background loads build off the main thread and activate on it.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/AssetFiles.h"
@@ -20,10 +24,21 @@ class SceneManager {
     explicit SceneManager(World& world);
     ~SceneManager();
 
-    // Not while a background load runs. Templates read from the old folder are forgotten.
+    // Not while a background load runs. Templates and cached files of the old folder are
+    // forgotten.
     void SetAssets(AssetFiles files);
     const AssetFiles& assets() const { return files_; }
     SceneBuilder& builder() { return builder_; }
+
+    // A file read by many components (an animator controller named by every button of a
+    // screen) is read and made into its value once, until the assets folder changes.
+    template <class T>
+    std::shared_ptr<const T> Cached(const std::string& file,
+                                    const std::function<T(const AssetFiles&)>& make) {
+        std::shared_ptr<const void>& slot = cache_[{typeid(T).name(), file}];
+        if (!slot) slot = std::make_shared<const T>(make(files_));
+        return std::static_pointer_cast<const T>(slot);
+    }
     // On the hand-driven clock the end of a frame waits for background builds to finish,
     // so a run takes the same frames on any machine; the player leaves this off.
     void SetWaitForBuilds(bool on) { waitForBuilds_ = on; }
@@ -54,6 +69,7 @@ class SceneManager {
     std::vector<std::string> requests_;
     std::vector<std::shared_ptr<AsyncOperation>> async_;
     bool waitForBuilds_ = false;
+    std::map<std::pair<std::string, std::string>, std::shared_ptr<const void>> cache_;
 };
 
 }  // namespace engine

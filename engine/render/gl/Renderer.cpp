@@ -25,6 +25,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/gl/FontCache.h"
+#include "engine/render/gl/ShaderProgram.h"
 #include "engine/render/gl/TextureCache.h"
 #include "engine/render/gl/UiPainter.h"
 
@@ -141,20 +142,6 @@ struct Lighting {
     glm::vec3 ambient;
 };
 
-GLuint Compile(GLenum type, const char* source, std::string* error) {
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        *error += log;
-    }
-    return shader;
-}
-
 Instance MakeInstance(const glm::mat4& model, const glm::vec4& colour) {
     Instance in;
     glm::mat4 rowsOf = glm::transpose(model);
@@ -248,22 +235,8 @@ struct Renderer::Impl {
 
 void Renderer::Impl::Build() {
     std::string error;
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, &error);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader, &error);
-    program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char text[1024] = {};
-        glGetProgramInfoLog(program, sizeof text, nullptr, text);
-        error += text;
-    }
-    if (!error.empty()) {
+    program = ShaderProgram::Build(kVertexShader, kFragmentShader, error);
+    if (!program) {
         if (log)
             log->Error("renderer: shader: " + error);
         else

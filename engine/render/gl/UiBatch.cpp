@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/render/gl/ShaderProgram.h"
+
 namespace engine {
 
 namespace {
@@ -83,22 +85,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* source, std::string& error) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 }  // namespace
 
 UiBatch::~UiBatch() {
@@ -116,25 +102,7 @@ bool UiBatch::Ready() {
     if (program_) return true;
     if (failed_) return false;
     std::string error;
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertex, error);
-    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, kFragment, error) : 0;
-    if (vs && fs) {
-        program_ = glCreateProgram();
-        glAttachShader(program_, vs);
-        glAttachShader(program_, fs);
-        glLinkProgram(program_);
-        GLint ok = 0;
-        glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            char log[1024] = {};
-            glGetProgramInfoLog(program_, sizeof log, nullptr, log);
-            error = log;
-            glDeleteProgram(program_);
-            program_ = 0;
-        }
-    }
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
+    program_ = ShaderProgram::Build(kVertex, kFragment, error);
     if (!program_) {
         // Reported once: the UI is then not drawn, the game still runs.
         std::fprintf(stderr, "homeday: the UI shader does not build: %s\n", error.c_str());

@@ -273,13 +273,21 @@ struct UiPainter::Impl {
             Circle(c, radius, Rgb(1, 1, 1, 0.25f * tone.w), 2.5f * px);
             Icon(icon, c + glm::vec2(0, 2 * px), m * 0.62f, white);
         };
+        // A key that stands out of the screen: a shadow, a darker base, and a lit face
+        // raised `lift` pixels above it. Returns the face.
+        struct Raise {
+            float radius, shadow, shadowAlpha, darken, lift, light;
+        };
+        auto raised = [&](glm::vec4 tone, const Raise& k) {
+            Shadow(r, k.radius, k.shadow * px, k.shadowAlpha * tone.w);
+            Box(r, Darker(tone, k.darken), k.radius);
+            const UiRect face{r.min + glm::vec2(0, k.lift * px), r.max};
+            Box(face, Lighter(tone, k.light), tone, k.radius);
+            return face;
+        };
         auto pill = [&](glm::vec4 base, std::string_view icon) {
-            const glm::vec4 tone = base * colour;
             const float radius = h * 0.5f;
-            Shadow(r, radius, 8 * px, 0.35f * tone.w);
-            Box(r, Darker(tone, 0.2f), radius);
-            const UiRect face{r.min + glm::vec2(0, 4 * px), r.max};
-            Box(face, Lighter(tone, 0.15f), tone, radius);
+            raised(base * colour, {radius, 8, 0.35f, 0.2f, 4, 0.15f});
             if (!icon.empty()) Icon(icon, {r.min.x + radius, c.y + 2 * px}, h * 0.55f, white);
         };
 
@@ -301,21 +309,14 @@ struct UiPainter::Impl {
         if (const int level = LevelNumber(name)) {
             const float radius = m * 0.22f;
             const glm::vec4 tone = Rgb(1.0f, 0.70f, 0.22f) * colour;
-            Shadow(r, radius, 10 * px, 0.35f * tone.w);
-            Box(r, Darker(tone, 0.25f), radius);
-            const UiRect face{r.min + glm::vec2(0, 6 * px), r.max};
-            Box(face, Lighter(tone, 0.25f), tone, radius);
+            const UiRect face = raised(tone, {radius, 10, 0.35f, 0.25f, 6, 0.25f});
             Box(face, Rgb(1, 1, 1, 0.35f * tone.w), radius, 2 * px);
             Label(std::to_string(level), face, m * 0.46f, white, {0.5f, 0.5f}, false, true, true);
             return;
         }
         if (name == "lock") {
-            const float radius = m * 0.22f;
-            const glm::vec4 tone = Rgb(0.42f, 0.45f, 0.52f) * colour;
-            Shadow(r, radius, 8 * px, 0.25f * tone.w);
-            Box(r, Darker(tone, 0.25f), radius);
-            const UiRect face{r.min + glm::vec2(0, 6 * px), r.max};
-            Box(face, Lighter(tone, 0.1f), tone, radius);
+            const UiRect face =
+                raised(Rgb(0.42f, 0.45f, 0.52f) * colour, {m * 0.22f, 8, 0.25f, 0.25f, 6, 0.1f});
             Icon("lock", face.centre(), m * 0.5f, Rgb(0.85f, 0.87f, 0.92f, colour.w));
             return;
         }

@@ -349,5 +349,19 @@ TEST_F(SceneManagerTest, TemplatesAreReadFromTheAssetsSetLast) {
     EXPECT_EQ(made->name(), "Second(Clone)");
 }
 
+TEST_F(SceneManagerTest, ACachedFileIsMadeOncePerAssetsFolder) {
+    int made = 0;
+    auto make = [&made](const engine::AssetFiles&) { return ++made; };
+    EXPECT_EQ(*scenes().Cached<int>("animators/a.json", make), 1);
+    EXPECT_EQ(*scenes().Cached<int>("animators/a.json", make), 1);
+    EXPECT_EQ(*scenes().Cached<int>("animators/b.json", make), 2);
+    // Another type under the same name is another value.
+    EXPECT_EQ(
+        *scenes().Cached<long>("animators/a.json", [](const engine::AssetFiles&) { return 7L; }),
+        7L);
+    scenes().SetAssets(assets.files());
+    EXPECT_EQ(*scenes().Cached<int>("animators/a.json", make), 3);
+}
+
 }  // namespace
 }  // namespace scene_test
