@@ -9,7 +9,6 @@
 #include "engine/kits/vehicle/VehicleCamera.h"
 #include "engine/kits/vehicle/VehicleDashboard.h"
 #include "engine/platform/Platform.h"
-#include "engine/reflect/ClassInfo.h"
 #include "mission/HUD_PopupManager.h"
 #include "mission/LevelManager.h"
 
@@ -184,11 +183,7 @@ void CarEntryExit::Request(engine::GameObject& part, const std::string& operatio
     engine::GameObject* car = &part;
     while (car && !car->GetComponent<engine::VehicleController>())
         car = car->parent();
-    if (!car) return;
-    bool described = false;
-    for (const auto& c : car->components())
-        described = described || (c->classInfo() && c->classInfo()->FindOp(operation));
-    if (described) part.world().SendMessage(*car, operation, arg);
+    if (car) part.world().SendMessage(*car, operation, arg, engine::World::Receiver::Optional);
 }
 
 const engine::VehicleSettings& CarEntryExit::SettingsOf(

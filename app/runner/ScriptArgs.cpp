@@ -5,16 +5,11 @@
 #include <charconv>
 #include <system_error>
 
+#include "engine/input/KeyName.h"
+
 namespace runner {
 
 namespace {
-
-constexpr std::array<std::string_view, 56> kKeyNames = {
-    "A",      "B",     "C",      "D",    "E",     "F",   "G",    "H",   "I",  "J",  "K",  "L",
-    "M",      "N",     "O",      "P",    "Q",     "R",   "S",    "T",   "U",  "V",  "W",  "X",
-    "Y",      "Z",     "0",      "1",    "2",     "3",   "4",    "5",   "6",  "7",  "8",  "9",
-    "Escape", "Space", "Return", "Left", "Right", "Up",  "Down", "F1",  "F2", "F3", "F4", "F5",
-    "F6",     "F7",    "F8",     "F9",   "F10",   "F11", "F12",  "Back"};
 
 constexpr std::string_view kKeyList =
     "A-Z, 0-9, Escape, Space, Return, Left, Right, Up, Down, F1-F12, Back";
@@ -96,7 +91,7 @@ ScriptArgs::ScriptArgs(std::span<const ScriptWord> words, int endColumn, std::st
     : words_(words), endColumn_(endColumn), usage_(usage) {}
 
 std::span<const std::string_view> ScriptArgs::KeyNames() {
-    return kKeyNames;
+    return engine::KeyName::All();
 }
 
 std::string_view ScriptArgs::Closest(std::string_view word,
@@ -377,11 +372,9 @@ std::string ScriptArgs::KeyName() {
     const ScriptWord* word = Next("NAME");
     if (word == nullptr || !Single(*word)) return {};
     const std::string& text = TextOf(*word);
-    for (std::string_view name : kKeyNames) {
-        if (EqualNoCase(name, text)) return std::string(name);
-    }
+    if (const auto name = engine::KeyName::Canonical(text)) return std::string(*name);
     std::string message = "unknown key " + Show(*word);
-    if (const std::string_view close = Closest(text, kKeyNames); !close.empty()) {
+    if (const std::string_view close = Closest(text, engine::KeyName::All()); !close.empty()) {
         message += "; did you mean '" + std::string(close) + "'?";
     }
     message += " (keys: " + std::string(kKeyList) + ")";

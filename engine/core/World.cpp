@@ -532,7 +532,8 @@ bool World::CallOperation(Component& c, const std::string& operation, const Valu
     return true;
 }
 
-void World::SendMessage(GameObject& go, const std::string& operation, const Value& arg) {
+void World::SendMessage(GameObject& go, const std::string& operation, const Value& arg,
+                        Receiver receiver) {
     bool received = false;
     if (go.activeInHierarchy()) {
         std::vector<Ref<Component>> comps;
@@ -541,7 +542,7 @@ void World::SendMessage(GameObject& go, const std::string& operation, const Valu
         for (auto& ref : comps)
             if (Component* c = ref.Get()) received |= CallOperation(*c, operation, arg);
     }
-    if (!received)
+    if (!received && receiver == Receiver::Required)
         log_.Error("SendMessage " + operation + " has no receiver! (object '" + go.Path() + "')");
 }
 

@@ -99,8 +99,12 @@ class World {
     // A path of names from a root ("Level1/HUD"); a leading '/' is allowed.
     GameObject* Find(const std::string& path, bool includeInactive = false) const;
 
-    // Calls the operation on every component of the object that describes one.
-    void SendMessage(GameObject& go, const std::string& operation, const Value& arg = {});
+    // Calls the operation on every component of the object that describes one. A message
+    // nobody receives is logged as an error, unless the sender says a receiver is optional
+    // (a request that only some objects answer).
+    enum class Receiver { Required, Optional };
+    void SendMessage(GameObject& go, const std::string& operation, const Value& arg = {},
+                     Receiver receiver = Receiver::Required);
     // Calls one described operation by name on one component, guarded.
     bool CallOperation(Component& c, const std::string& operation, const Value& arg = {});
 

@@ -19,8 +19,7 @@ class GameObject;
 
 class Input {
   public:
-    // Key names: "A".."Z", "0".."9", "Escape", "Space", "Return", "Left", "Right", "Up",
-    // "Down", "F1".."F12", "Back" (the Android back key arrives as Escape too).
+    // Keys by the names of KeyName::All().
     bool GetKey(const std::string& key) const { return held_.count(key) > 0; }
     bool GetKeyDown(const std::string& key) const { return downThisFrame_.count(key) > 0; }
     bool GetKeyUp(const std::string& key) const { return upThisFrame_.count(key) > 0; }

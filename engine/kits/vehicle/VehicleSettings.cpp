@@ -1,8 +1,7 @@
 #include "engine/kits/vehicle/VehicleSettings.h"
 
-#include <cctype>
-
 #include "engine/core/World.h"
+#include "engine/input/KeyName.h"
 
 namespace engine {
 
@@ -13,12 +12,7 @@ const VehicleSettings& VehicleSettings::Shared(const World& world) {
 }
 
 std::string VehicleSettings::enterExitKeyName() const {
-    std::string name = enterExitKey;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        name[i] = static_cast<char>(i == 0 ? std::toupper(c) : std::tolower(c));
-    }
-    return name;
+    return std::string(KeyName::Canonical(enterExitKey).value_or(enterExitKey));
 }
 
 void VehicleSettings::Describe(ClassBuilder<VehicleSettings>& c) {
