@@ -11,11 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineClasses.h"
+#include "app/runner/Game.h"
 #include "engine/core/World.h"
-#include "engine/reflect/Registry.h"
 #include "engine/scene/SceneManager.h"
-#include "mission/MissionClasses.h"
 #include "tests/support/TempAssets.h"
 
 namespace {
@@ -36,19 +34,9 @@ constexpr const char* kTemplate = R"({
   ]
 })";
 
-const engine::Registry& BenchRegistry() {
-    static const engine::Registry registry = [] {
-        engine::Registry r;
-        engine::RegisterEngineClasses(r);
-        mission::RegisterMissionClasses(r);
-        return r;
-    }();
-    return registry;
-}
-
 struct Bench {
     testing_support::TempAssets assets;
-    engine::World world{BenchRegistry()};
+    engine::World world{runner::Game::Classes()};
     Bench() {
         assets.Template("crate", kTemplate);
         world.scenes().SetAssets(assets.files());

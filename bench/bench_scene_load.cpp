@@ -11,13 +11,12 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
-#include "engine/EngineClasses.h"
+#include "app/runner/Game.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/World.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Registry.h"
 #include "engine/scene/SceneManager.h"
-#include "mission/MissionClasses.h"
 #include "tests/support/TempAssets.h"
 
 namespace {
@@ -56,8 +55,8 @@ class Spinner : public engine::Behaviour {
 const engine::Registry& BenchRegistry() {
     static const engine::Registry registry = [] {
         engine::Registry r;
-        engine::RegisterEngineClasses(r);
-        mission::RegisterMissionClasses(r);
+        // The game's one list of classes.
+        runner::Game::RegisterClasses(r);
         r.Add<Follower>("bench::Follower");
         r.Add<Spinner>("bench::Spinner");
         return r;

@@ -11,13 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/EngineClasses.h"
+#include "app/runner/Game.h"
 #include "engine/core/World.h"
-#include "engine/reflect/Registry.h"
 #include "engine/scene/JsonReader.h"
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneManager.h"
-#include "mission/MissionClasses.h"
 #include "tests/support/TempAssets.h"
 
 namespace {
@@ -47,22 +45,13 @@ constexpr Template kTemplates[] = {
 
 struct Fixture {
     testing_support::TempAssets assets;
-    Fixture() : world(std::make_unique<engine::World>(Registry())) {
+    Fixture() : world(std::make_unique<engine::World>(runner::Game::Classes())) {
         for (const auto& t : kTemplates)
             assets.Template(t.name, t.text);
         world->scenes().SetAssets(assets.files());
     }
     // The world goes before its assets folder.
     ~Fixture() { world.reset(); }
-    static const engine::Registry& Registry() {
-        static const engine::Registry registry = [] {
-            engine::Registry r;
-            engine::RegisterEngineClasses(r);
-            mission::RegisterMissionClasses(r);
-            return r;
-        }();
-        return registry;
-    }
     std::unique_ptr<engine::World> world;
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/runner/Game.h"
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
@@ -26,8 +27,8 @@ using testing::HasSubstr;
 const engine::Registry& CloneRegistry() {
     static const engine::Registry registry = [] {
         engine::Registry r;
-        engine::RegisterEngineClasses(r);
-        mission::RegisterMissionClasses(r);
+        // The game's one list of classes.
+        runner::Game::RegisterClasses(r);
         r.Add<Probe>("test::Probe");
         r.Add<Marker>("test::Marker");
         r.Add<Twice>("test::Twice");

@@ -6,9 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/EngineClasses.h"
+#include "app/runner/Game.h"
 #include "engine/reflect/Registry.h"
-#include "mission/MissionClasses.h"
 #include "tests/engine/scene/Marker.h"
 #include "tests/engine/scene/Probe.h"
 #include "tests/support/TempAssets.h"
@@ -18,8 +17,8 @@ namespace scene_test {
 inline const engine::Registry& TestRegistry() {
     static const engine::Registry registry = [] {
         engine::Registry r;
-        engine::RegisterEngineClasses(r);
-        mission::RegisterMissionClasses(r);
+        // The game's one list of classes.
+        runner::Game::RegisterClasses(r);
         r.Add<Probe>("test::Probe");
         r.Add<Marker>("test::Marker");
         return r;
