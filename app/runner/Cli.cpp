@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/runner/PlayScriptRule.h"
 #include "app/runner/SceneCheck.h"
 #include "app/runner/SchemaWriter.h"
 #include "app/runner/ScriptParser.h"
@@ -48,6 +49,13 @@ int RunHeadless(const RunOptions& o, const Cli::Player& player, std::ostream& ou
         }
         commands = std::move(parsed.commands);
     }
+    const bool playRule = !o.script.empty() && PlayScriptRule::AppliesTo(o.script);
+    if (playRule) {
+        const std::vector<std::string> problems = PlayScriptRule::Check(commands, o.script);
+        for (const auto& p : problems)
+            err << p << "\n";
+        if (!problems.empty()) return 2;
+    }
     Game::Options options = GameOptions(o);
     options.handDrivenClock = true;
     Game game(options);
@@ -62,6 +70,10 @@ int RunHeadless(const RunOptions& o, const Cli::Player& player, std::ostream& ou
 
     if (!world.scenes().LoadNow(o.scene)) return 1;
     ScriptRunner script(world, o.script, o.dt);
+    if (playRule)
+        script.SetPressCheck([&world](const engine::GameObject& button) {
+            return PlayScriptRule::PressProblem(world, button);
+        });
     bool ok = script.Run(commands);
     if (ok) script.RunFrames(commands.empty() && o.frames == 0 ? 1 : o.frames);
     out << "ran " << world.time().frameCount() << " frame(s), game time " << world.time().time()
@@ -139,6 +151,10 @@ int Cli::Main(int argc, char** argv, std::ostream& out, std::ostream& err, const
     std::vector<std::string> checkFiles;
     CLI::App* check = app.add_subcommand("check", "Check scene, template and sound files");
     check->add_option("files", checkFiles, "Files or folders")->required();
+    std::vector<std::string> playFiles;
+    CLI::App* checkPlay = app.add_subcommand(
+        "check-play", "Check that playthrough scripts (play_*.txt) use player input only");
+    checkPlay->add_option("files", playFiles, "Scripts or folders of them")->required();
     CLI::App* schema = app.add_subcommand("schema", "Print the JSON Schema of scene files");
     app.require_subcommand(0, 1);
 
@@ -149,6 +165,7 @@ int Cli::Main(int argc, char** argv, std::ostream& out, std::ostream& err, const
     }
 
     if (*check) return SceneCheck::Run(checkFiles, out) == 0 ? 0 : 1;
+    if (*checkPlay) return PlayScriptRule::CheckFiles(playFiles, out) == 0 ? 0 : 1;
     if (*schema) {
         out << SchemaWriter::Make(Game::Classes()).dump(2) << "\n";
         return 0;

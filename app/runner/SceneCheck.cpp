@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "app/runner/Game.h"
+#include "app/runner/LevelChainCheck.h"
 #include "engine/anim/AnimatorAsset.h"
 #include "engine/audio/ClipSynth.h"
 #include "engine/scene/JsonReader.h"
@@ -29,6 +31,17 @@ fs::path AssetsRootFor(const fs::path& file) {
 std::string ReadWhole(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Warnings are printed and not counted.
+int CheckLevels(const engine::Scene& scene, const engine::World& world, const fs::path& file,
+                std::ostream& out) {
+    int errors = 0;
+    for (const auto& f : LevelChainCheck::Check(scene, world.registry(), file.string())) {
+        out << (f.error ? "" : "warning: ") << f.message << "\n";
+        errors += f.error ? 1 : 0;
+    }
+    return errors;
 }
 
 int CheckFile(const fs::path& file, std::ostream& out) {
@@ -61,11 +74,12 @@ int CheckFile(const fs::path& file, std::ostream& out) {
     world.scenes().SetAssets(engine::AssetFiles(AssetsRootFor(file)));
     const auto& doc = parsed.value;
     std::vector<engine::LoadError> errors;
+    std::unique_ptr<engine::Scene> scene;
     if (doc.is_object() && doc.contains("objects")) {
-        errors = world.scenes()
-                     .builder()
-                     .BuildSceneFrom(file.stem().string(), doc, file.string())
-                     .errors;
+        auto built =
+            world.scenes().builder().BuildSceneFrom(file.stem().string(), doc, file.string());
+        errors = std::move(built.errors);
+        scene = std::move(built.scene);
     } else if (doc.is_object() && (doc.contains("name") || doc.contains("template"))) {
         if (file.parent_path().filename() != "templates") {
             out << file.string() << ": a template file belongs in a templates/ folder\n";
@@ -79,7 +93,8 @@ int CheckFile(const fs::path& file, std::ostream& out) {
     }
     for (const auto& e : errors)
         out << e.Format() << "\n";
-    return static_cast<int>(errors.size());
+    const int levelErrors = scene ? CheckLevels(*scene, world, file, out) : 0;
+    return static_cast<int>(errors.size()) + levelErrors;
 }
 }  // namespace
 

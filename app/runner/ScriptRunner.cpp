@@ -98,8 +98,11 @@ bool ScriptRunner::Execute(const Command& c) {
             },
             [&](const Press& p) {
                 auto* go = Resolve(p.target, line);
-                if (go) world_.input().QueuePress(*go);
-                return go != nullptr;
+                if (!go) return false;
+                if (pressCheck_)
+                    if (std::string why = pressCheck_(*go); !why.empty()) return Fail(line, why);
+                world_.input().QueuePress(*go);
+                return true;
             },
             [&](const Touch& t) {
                 auto* go = Resolve(t.target, line);

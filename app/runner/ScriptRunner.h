@@ -2,6 +2,7 @@
 // that act (press, touch, key) take effect in the next frame, as a real input would.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ class ScriptRunner {
     bool Run(const std::vector<Command>& commands);
     void RunFrames(std::int64_t n);
     const std::string& failure() const { return failure_; }
+    // Asked before each press; an answer that is not empty fails the press with it.
+    using PressCheck = std::function<std::string(const engine::GameObject&)>;
+    void SetPressCheck(PressCheck check) { pressCheck_ = std::move(check); }
     double dt() const { return dt_; }
 
     // A wait never runs more frames than this (the time scale can all but stop time).
@@ -35,6 +39,7 @@ class ScriptRunner {
     std::string scriptName_;
     double dt_;
     std::string failure_;
+    PressCheck pressCheck_;
 };
 
 }  // namespace runner

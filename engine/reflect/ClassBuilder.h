@@ -125,6 +125,11 @@ class ClassBuilder {
         info_.executionOrder = order;
         return *this;
     }
+    // A word tools read off the class, such as "reportsTasks"; the game itself ignores it.
+    ClassBuilder& trait(std::string word) {
+        info_.traits.push_back(std::move(word));
+        return *this;
+    }
 
   private:
     template <class Arg, class Fn>

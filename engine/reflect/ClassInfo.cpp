@@ -1,5 +1,7 @@
 #include "engine/reflect/ClassInfo.h"
 
+#include <algorithm>
+
 namespace engine {
 
 const FieldInfo* ClassInfo::FindField(const std::string& fieldName) const {
@@ -12,6 +14,10 @@ const OpInfo* ClassInfo::FindOp(const std::string& opName) const {
     for (const auto& o : ops)
         if (o.name == opName) return &o;
     return nullptr;
+}
+
+bool ClassInfo::HasTrait(const std::string& trait) const {
+    return std::find(traits.begin(), traits.end(), trait) != traits.end();
 }
 
 const char* ArgTypeName(ArgType t) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <vector>
 
 #include "engine/reflect/FieldInfo.h"
 #include "engine/reflect/OpInfo.h"
@@ -32,9 +33,13 @@ class ClassInfo {
     // A copy through the scene text gives a shared name's last value to its first field;
     // direct copies of live objects leave such classes to the text.
     bool fieldNamesUnique = true;
+    // Words a class description gives its class for tools that read scenes, such as
+    // "reportsTasks" (see ClassBuilder::trait).
+    std::vector<std::string> traits;
 
     const FieldInfo* FindField(const std::string& fieldName) const;
     const OpInfo* FindOp(const std::string& opName) const;
+    bool HasTrait(const std::string& trait) const;
 };
 
 }  // namespace engine
