@@ -4,6 +4,7 @@
 #include "mission/CarEntryExit.h"
 #include "mission/CheckPointSystem.h"
 #include "mission/HUD_PopupManager.h"
+#include "mission/HudKeys.h"
 #include "mission/LevelManager.h"
 #include "mission/LevelStartCutscene.h"
 #include "mission/ObjectiveManager.h"
@@ -19,6 +20,7 @@ void RegisterMissionClasses(engine::Registry& registry) {
     registry.Add<CheckPointSystem>("mission::CheckPointSystem");
     registry.Add<PlayerCarEntry>("mission::PlayerCarEntry");
     registry.Add<CarEntryExit>("mission::CarEntryExit");
+    registry.Add<HudKeys>("mission::HudKeys");
 }
 
 }  // namespace mission

@@ -25,7 +25,7 @@ void WindowPlayer::UpdateScreen() {
 }
 
 void WindowPlayer::UpdateSound() {
-    const bool pause = !focused_ || background_ || minimised_;
+    const bool pause = !focused_ || background_ || minimised_ || heldForAdvert_;
     if (pause == soundPaused_) return;
     soundPaused_ = pause;
     game_.audio().PauseAll(pause);
@@ -66,6 +66,14 @@ void WindowPlayer::ReleaseAll() {
     fingers_.clear();
 }
 
+// Keys and pointers held when an advert comes up would never see their release in the
+// game: let them go, as when the window loses focus.
+void WindowPlayer::HoldForAdvert() {
+    const bool held = game_.HeldForAdvert();
+    if (held && !heldForAdvert_) ReleaseAll();
+    heldForAdvert_ = held;
+}
+
 void WindowPlayer::ToggleFullscreen() {
     const bool full = (SDL_GetWindowFlags(context_.window()) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(context_.window(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -79,6 +87,12 @@ void WindowPlayer::Key(const SDL_KeyboardEvent& e, bool down) {
         return;
     }
     if (e.repeat) return;
+    // The advert has the screen, as it would on a phone: the back key closes it once its
+    // close button shows, and no key reaches the held game.
+    if (heldForAdvert_) {
+        if (down && (key == SDLK_ESCAPE || key == SDLK_AC_BACK)) game_.ads().Close();
+        return;
+    }
     if (KeyNames::Axis(e.keysym.scancode).axis) {
         if (down)
             axisKeys_.insert(e.keysym.scancode);
@@ -191,6 +205,7 @@ int WindowPlayer::Loop(std::int64_t frames) {
         UpdateScreen();
         while (SDL_PollEvent(&e))
             Handle(e);
+        HoldForAdvert();
         UpdateSound();
         if (!running_) break;
         if (background_) {
@@ -203,7 +218,7 @@ int WindowPlayer::Loop(std::int64_t frames) {
         const double dt =
             std::clamp(static_cast<double>(now - last) / ticksPerSecond, 0.0, kMaxFrameSeconds);
         last = now;
-        game_.world().RunFrame(dt);
+        game_.PlayFrame(dt);
         ApplyCursorLock();
         if (!running_) break;
         if (lostGpu_) {

@@ -38,6 +38,7 @@ class WindowPlayer {
     void Key(const SDL_KeyboardEvent& e, bool down);
     void SetAxes();
     void ReleaseAll();
+    void HoldForAdvert();
     void UpdateScreen();
     void UpdateSound();
     void ApplyCursorLock();
@@ -56,6 +57,8 @@ class WindowPlayer {
     bool soundPaused_ = false;
     bool lostGpu_ = false;
     bool cursorLocked_ = false;
+    // A house advert covers the screen: the game is held as in the background.
+    bool heldForAdvert_ = false;
     std::set<SDL_Scancode> axisKeys_;
     std::set<std::string> heldKeys_;
     std::map<SDL_FingerID, int> fingers_;  // to the UI's pointer ids; the mouse is 0

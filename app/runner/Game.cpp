@@ -61,4 +61,26 @@ Game::~Game() {
     world_.reset();
 }
 
+namespace {
+
+// Through the service, not the member: whatever provider stands behind the SDK, only the
+// house adverts cover the screen.
+engine::HouseAds* ShowingHouseAdvert(const engine::World& world) {
+    auto* house = dynamic_cast<engine::HouseAds*>(world.Service<engine::AdsSdk>());
+    return house && house->CoversScreen() ? house : nullptr;
+}
+
+}  // namespace
+
+bool Game::HeldForAdvert() const {
+    return ShowingHouseAdvert(*world_) != nullptr;
+}
+
+void Game::PlayFrame(double realDt) {
+    if (engine::HouseAds* advert = ShowingHouseAdvert(*world_))
+        advert->PassRealTime(realDt);
+    else
+        world_->RunFrame(realDt);
+}
+
 }  // namespace runner

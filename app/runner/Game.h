@@ -49,6 +49,12 @@ class Game {
     engine::DesktopPlatform& platform() { return *platform_; }
     engine::AudioDevice& audio() { return *audio_; }
 
+    // One frame as the window plays it. While a house advert covers the screen the world is
+    // held (no frame, no game time), as on a phone the advert's own screen sends the game
+    // to the background, and only the advert's clock runs on the real time.
+    void PlayFrame(double realDt);
+    bool HeldForAdvert() const;
+
   private:
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<engine::KeyValueStore> store_;

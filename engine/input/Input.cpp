@@ -7,8 +7,15 @@
 namespace engine {
 
 float Input::GetAxis(const std::string& axis) const {
+    if (gameplayBlocked_) return 0.0f;
     auto it = axes_.find(axis);
     return it == axes_.end() ? 0.0f : it->second;
+}
+
+bool Input::IsMenuKey(const std::string& key) {
+    if (key == "Escape" || key == "Back") return true;
+    if (key.size() == 1) return key[0] >= '0' && key[0] <= '9';
+    return key.size() <= 3 && key[0] == 'F' && key[1] >= '1' && key[1] <= '9';
 }
 
 void Input::QueueTouch(GameObject& target) {

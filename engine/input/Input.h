@@ -20,9 +20,13 @@ class GameObject;
 class Input {
   public:
     // Keys by the names of KeyName::All().
-    bool GetKey(const std::string& key) const { return held_.count(key) > 0; }
-    bool GetKeyDown(const std::string& key) const { return downThisFrame_.count(key) > 0; }
-    bool GetKeyUp(const std::string& key) const { return upThisFrame_.count(key) > 0; }
+    bool GetKey(const std::string& key) const { return Reads(key) && held_.count(key) > 0; }
+    bool GetKeyDown(const std::string& key) const {
+        return Reads(key) && downThisFrame_.count(key) > 0;
+    }
+    bool GetKeyUp(const std::string& key) const {
+        return Reads(key) && upThisFrame_.count(key) > 0;
+    }
 
     float GetAxis(const std::string& axis) const;
     void SetAxis(const std::string& axis, float value) { axes_[axis] = value; }
@@ -31,6 +35,16 @@ class Input {
     void SetPointer(glm::vec2 p) { pointer_ = p; }
     bool touchSimulation() const { return touchSimulation_; }
     void setTouchSimulation(bool on) { touchSimulation_ = on; }
+
+    // Held back while something covers the controls (a popup): the axes and the joystick
+    // read at rest and the keys of play (letters, Space, Return, the arrows) read as up;
+    // the keys that work menus and shortcuts (Escape, Back, the digits, F1..F12) still
+    // read. Events keep arriving, so a key held through the block reads held after it.
+    // Whoever blocks unblocks: the flag outlives scenes.
+    bool gameplayBlocked() const { return gameplayBlocked_; }
+    void SetGameplayBlocked(bool on) { gameplayBlocked_ = on; }
+    // Whether `key` still reads while gameplay input is held back.
+    static bool IsMenuKey(const std::string& key);
 
     // Queued for the next frame.
     void QueueKey(const std::string& key, bool down) { keyEvents_.push_back({key, down}); }
@@ -45,6 +59,8 @@ class Input {
     std::vector<Ref<GameObject>> TakePresses() { return std::exchange(presses_, {}); }
 
   private:
+    bool Reads(const std::string& key) const { return !gameplayBlocked_ || IsMenuKey(key); }
+
     struct KeyEvent {
         std::string key;
         bool down;
@@ -55,6 +71,7 @@ class Input {
     std::vector<Ref<GameObject>> touches_, presses_;
     glm::vec2 pointer_{0.0f};
     bool touchSimulation_ = false;
+    bool gameplayBlocked_ = false;
 };
 
 }  // namespace engine

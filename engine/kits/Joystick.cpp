@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/World.h"
+
 namespace engine {
 
 void Joystick::Drag(glm::vec2 offset) {
@@ -11,6 +13,11 @@ void Joystick::Drag(glm::vec2 offset) {
     const float length = glm::length(offset);
     // Along the drag's direction, so a long diagonal drag keeps its angle.
     knob_ = length > limit ? offset * (limit / length) : offset;
+}
+
+float Joystick::Axis(float v) const {
+    if (range <= 0 || world().input().gameplayBlocked()) return 0.0f;
+    return v / range;
 }
 
 void Joystick::Recenter() {

@@ -21,7 +21,7 @@ class Joystick : public Behaviour {
     void Release() { Recenter(); }
     void Recenter();
 
-    // -1..1 each; 0 at rest.
+    // -1..1 each; 0 at rest, and while gameplay input is held back (Input).
     float Horizontal() const { return Axis(knob_.x); }
     float Vertical() const { return Axis(knob_.y); }
     glm::vec2 knobOffset() const { return knob_; }
@@ -33,7 +33,7 @@ class Joystick : public Behaviour {
     }
 
   private:
-    float Axis(float v) const { return range > 0 ? v / range : 0.0f; }
+    float Axis(float v) const;
     glm::vec2 knob_{0.0f};
 };
 

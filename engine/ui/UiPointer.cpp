@@ -40,9 +40,13 @@ Handler HandlerAt(const UiLayout& layout, glm::vec2 p) {
     return {};
 }
 
+HouseAds* HouseAdsOf(const World& world) {
+    return dynamic_cast<HouseAds*>(world.Service<AdsSdk>());
+}
+
 bool AdShowing(const World& world) {
-    const auto* ads = dynamic_cast<const HouseAds*>(world.Service<AdsSdk>());
-    return ads && ads->overlay().kind != HouseAds::OverlayKind::None;
+    const HouseAds* ads = HouseAdsOf(world);
+    return ads && ads->CoversScreen();
 }
 
 // The open list of a dropdown that is still on screen; a hidden one's list is closed.
@@ -70,7 +74,9 @@ bool UiPointer::PointerDown(World& world, glm::vec2 point, glm::vec2 screenSize,
     Cancel(pointerId);
     // An advert covers the whole game while it shows.
     if (AdShowing(world)) {
-        held_[pointerId].overlay = true;
+        Held& h = held_[pointerId];
+        h.overlay = true;
+        h.adClose = HouseAds::CloseButtonRect(screenSize).Contains(point);
         return true;
     }
     const UiLayout layout = UiLayout::Compute(world, screenSize);
@@ -150,7 +156,11 @@ bool UiPointer::PointerUp(World& world, glm::vec2 point, glm::vec2 screenSize, i
         return true;
     }
     if (h.button) h.button->setHeld(false);
-    if (AdShowing(world)) return true;
+    if (AdShowing(world)) {
+        if (h.adClose && HouseAds::CloseButtonRect(screenSize).Contains(point))
+            HouseAdsOf(world)->Close();
+        return true;
+    }
     const UiLayout layout = UiLayout::Compute(world, screenSize);
     if (h.overlay) {
         if (!h.dropdown) return true;

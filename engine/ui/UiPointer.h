@@ -9,7 +9,8 @@
 // closes). A slider follows the pointer while held. A joystick's knob follows the pointer
 // from a press on it or within its range around it, and is released with the pointer.
 // Each pointer id (finger) holds its own element, so a thumb on the stick and another on
-// a button work together.
+// a button work together. An advert takes every press; a click on its close button
+// (HouseAds::CloseButtonRect) closes it once the button shows.
 #pragma once
 
 #include <map>
@@ -45,6 +46,7 @@ class UiPointer {
         glm::vec2 joystickCentre{0.0f};  // screen pixels
         float scale = 1.0f;
         bool overlay = false;  // a press taken by an open list or an advert
+        bool adClose = false;  // began on the advert's close button
     };
     std::map<int, Held> held_;
     Ref<Button> hovered_;

@@ -16,7 +16,7 @@ constexpr double kDueTolerance = 1e-6;
 }  // namespace
 
 double HouseAds::Now() const {
-    return world_.time().realtimeSinceStartup();
+    return world_.time().realtimeSinceStartup() + heldSeconds_;
 }
 
 void HouseAds::LoadRewardedVideo(int placement) {
@@ -62,12 +62,38 @@ void HouseAds::ShowInterstitial(int placement) {
     showing_ = OverlayKind::Interstitial;
     showingPlacement_ = placement;
     closesAt_ = Now() + interstitialSeconds;
+    closableAt_ = Now() + closeButtonSeconds;
     world_.log().Print("ad: interstitial " + std::to_string(placement));
 }
 
 HouseAds::Overlay HouseAds::overlay() const {
     if (showing_ == OverlayKind::None) return {};
-    return {showing_, showingPlacement_, std::max(0.0, closesAt_ - Now())};
+    Overlay o{showing_, showingPlacement_, std::max(0.0, closesAt_ - Now())};
+    if (showing_ == OverlayKind::Interstitial) {
+        o.closableIn = std::max(0.0, closableAt_ - Now());
+        o.closable = Now() + kDueTolerance >= closableAt_;
+    }
+    return o;
+}
+
+void HouseAds::PassRealTime(double seconds) {
+    if (seconds > 0.0) heldSeconds_ += seconds;
+    CloseIfDue();
+}
+
+bool HouseAds::Close() {
+    if (!overlay().closable) return false;
+    showing_ = OverlayKind::None;
+    world_.log().Print("ad: interstitial " + std::to_string(showingPlacement_) + " closed");
+    return true;
+}
+
+UiRect HouseAds::CloseButtonRect(glm::vec2 screen) {
+    // The top right corner, clear of the letterbox, at the size of a thumb.
+    const float px = std::min(screen.x / 1280.0f, screen.y / 720.0f);
+    const float size = 72.0f * px;
+    const glm::vec2 corner = screen - glm::vec2(28.0f * px);
+    return {corner - glm::vec2(size), corner};
 }
 
 int HouseAds::SubscribeRewardedVideoCompleted(std::function<void()> handler) {
@@ -80,6 +106,10 @@ void HouseAds::UnsubscribeRewardedVideoCompleted(int id) {
 }
 
 void HouseAds::InputPhase() {
+    CloseIfDue();
+}
+
+void HouseAds::CloseIfDue() {
     if (showing_ == OverlayKind::None || Now() + kDueTolerance < closesAt_) return;
     const OverlayKind closed = showing_;
     const int placement = showingPlacement_;

@@ -495,13 +495,33 @@ struct UiPainter::Impl {
         Label("Advertisement", {card.min + glm::vec2(0, 200) * px, card.max}, 44 * px, Rgb(1, 1, 1),
               {0.5f, 0.5f}, false, true, false);
         const bool rewarded = ad.kind == HouseAds::OverlayKind::RewardedVideo;
-        Label(rewarded ? "Watch to the end for your reward" : "The game goes on in a moment",
-              {card.min + glm::vec2(0, 120) * px, card.max - glm::vec2(0, 140) * px}, 24 * px,
+        const char* line = rewarded      ? "Watch to the end for your reward"
+                           : ad.closable ? "Close it to go on playing"
+                                         : "The game goes on in a moment";
+        Label(line, {card.min + glm::vec2(0, 120) * px, card.max - glm::vec2(0, 140) * px}, 24 * px,
               Rgb(0.8f, 0.84f, 0.92f), {0.5f, 0.5f}, false, false, false);
-        const int seconds = static_cast<int>(std::ceil(std::max(ad.timeLeft, 0.0)));
-        Circle(c - glm::vec2(0, 70) * px, 40 * px, Rgb(1.0f, 0.62f, 0.2f));
-        Label(std::to_string(seconds), {c - glm::vec2(40, 110) * px, c - glm::vec2(-40, 30) * px},
-              40 * px, Rgb(1, 1, 1), {0.5f, 0.5f}, false, true, false);
+        if (rewarded) {
+            const int seconds = static_cast<int>(std::ceil(std::max(ad.timeLeft, 0.0)));
+            Circle(c - glm::vec2(0, 70) * px, 40 * px, Rgb(1.0f, 0.62f, 0.2f));
+            Label(std::to_string(seconds),
+                  {c - glm::vec2(40, 110) * px, c - glm::vec2(-40, 30) * px}, 40 * px, Rgb(1, 1, 1),
+                  {0.5f, 0.5f}, false, true, false);
+            return;
+        }
+        // The close button: a dim ring counting down until it can be pressed.
+        const UiRect close = HouseAds::CloseButtonRect(screen);
+        const glm::vec2 at = close.centre();
+        const float radius = close.size().x * 0.5f;
+        if (!ad.closable) {
+            Circle(at, radius, Rgb(1, 1, 1, 0.35f), 3 * px);
+            const int seconds = std::max(1, static_cast<int>(std::ceil(ad.closableIn)));
+            Label(std::to_string(seconds), close, 30 * px, Rgb(1, 1, 1, 0.6f), {0.5f, 0.5f}, false,
+                  true, false);
+            return;
+        }
+        Shadow({at - radius, at + radius}, radius, 8 * px, 0.4f);
+        Circle(at, radius, Rgb(0.95f, 0.96f, 1.0f));
+        Icon("close", at, radius * 1.2f, Rgb(0.12f, 0.13f, 0.2f));
     }
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/kits/ads/HouseAds.h"
+#include "engine/ui/UiPointer.h"
 #include "tests/support/TestWorld.h"
 
 namespace engine {
@@ -128,6 +129,66 @@ TEST_F(HouseAdsTest, AHandlerMayShowTheNextAdvert) {
     ads.ShowRewardedVideo(2);
     Frames(250);
     EXPECT_EQ(ads.overlay().kind, Kind::Interstitial);
+}
+
+// In the window the world is held while an advert shows, so the advert's clock runs on
+// the real time handed to PassRealTime, here by hand in steps of 0.02 s.
+TEST_F(HouseAdsTest, TheInterstitialsCloseButtonWorksFromOneSecondOn) {
+    ads.ShowInterstitial(1);
+    for (int i = 0; i < 49; ++i)
+        ads.PassRealTime(0.02);
+    EXPECT_FALSE(ads.overlay().closable);
+    EXPECT_NEAR(ads.overlay().closableIn, 0.02, 1e-6);
+    EXPECT_FALSE(ads.Close());
+    EXPECT_EQ(ads.overlay().kind, Kind::Interstitial);
+    ads.PassRealTime(0.02);
+    EXPECT_TRUE(ads.overlay().closable);
+    EXPECT_TRUE(ads.Close());
+    EXPECT_EQ(ads.overlay().kind, Kind::None);
+    EXPECT_TRUE(world.log().Contains("ad: interstitial 1 closed"));
+    EXPECT_FALSE(ads.Close());  // nothing left to close
+    EXPECT_EQ(world->time().frameCount(), 0);
+}
+
+TEST_F(HouseAdsTest, ARewardedVideoCountsDownFiveSecondsOfRealTimeThenPaysAndCloses) {
+    LoadAndWait(2);
+    ads.SubscribeRewardedVideoCompleted([&] { ran.push_back("coins"); });
+    ads.ShowRewardedVideo(2);
+    struct Step {
+        int steps;        // of 0.02 s, since the last row
+        double timeLeft;  // what the countdown shows from
+        bool paid;
+    };
+    for (const Step& s : {Step{0, 5.0, false}, Step{50, 4.0, false}, Step{175, 0.5, false},
+                          Step{24, 0.02, false}, Step{1, 0.0, true}}) {
+        for (int i = 0; i < s.steps; ++i)
+            ads.PassRealTime(0.02);
+        EXPECT_NEAR(ads.overlay().timeLeft, s.timeLeft, 1e-6);
+        EXPECT_FALSE(ads.overlay().closable);
+        EXPECT_FALSE(ads.Close());  // a video is watched to its end
+        EXPECT_EQ(!ran.empty(), s.paid);
+    }
+    EXPECT_EQ(ads.overlay().kind, Kind::None);
+    EXPECT_THAT(ran, ElementsAre("coins"));
+}
+
+TEST_F(HouseAdsTest, AClickOnTheCloseButtonClosesTheInterstitialOnceItShows) {
+    const glm::vec2 screen(1280, 720);
+    const glm::vec2 onClose = HouseAds::CloseButtonRect(screen).centre();
+    UiPointer pointer;
+    ads.ShowInterstitial(0);
+    auto click = [&](glm::vec2 down, glm::vec2 up) {
+        EXPECT_TRUE(pointer.PointerDown(world.world(), down, screen));
+        EXPECT_TRUE(pointer.PointerUp(world.world(), up, screen));
+    };
+    click(onClose, onClose);  // too early
+    EXPECT_EQ(ads.overlay().kind, Kind::Interstitial);
+    ads.PassRealTime(1.0);
+    click(screen * 0.5f, screen * 0.5f);  // the advert itself
+    click(onClose, screen * 0.5f);        // slid off the button
+    EXPECT_EQ(ads.overlay().kind, Kind::Interstitial);
+    click(onClose, onClose);
+    EXPECT_EQ(ads.overlay().kind, Kind::None);
 }
 
 }  // namespace
