@@ -8,6 +8,7 @@
 #include "mission/LevelStartCutscene.h"
 #include "mission/ObjectiveManager.h"
 #include "mission/PlayerCarEntry.h"
+#include "mission/WorldRecovery.h"
 
 namespace mission {
 
@@ -19,6 +20,7 @@ void RegisterMissionClasses(engine::Registry& registry) {
     registry.Add<CheckPointSystem>("mission::CheckPointSystem");
     registry.Add<PlayerCarEntry>("mission::PlayerCarEntry");
     registry.Add<CarEntryExit>("mission::CarEntryExit");
+    registry.Add<WorldRecovery>("mission::WorldRecovery");
 }
 
 }  // namespace mission
