@@ -21,7 +21,8 @@ using physics_test::Place;
 // outer faces stand at ±25.5; the car under gravity at the middle, the player seated.
 class FencedRig : public CarRig {
   public:
-    Level& StartFenced() {
+    // Without sides the fence is an empty object.
+    Level& StartFenced(bool sides = true) {
         Level& L = Build();
         engine::World& w = f.world();
         Box(w, "Ground", {0, -0.5f, 0}, {60, 1, 60});
@@ -33,6 +34,7 @@ class FencedRig : public CarRig {
         for (const Side& s :
              {Side{"North", {0, 1, 25}, {50, 2, 1}}, Side{"South", {0, 1, -25}, {50, 2, 1}},
               Side{"East", {25, 1, 0}, {1, 2, 50}}, Side{"West", {-25, 1, 0}, {1, 2, 50}}}) {
+            if (!sides) break;
             engine::GameObject& side = Place(w, s.name, s.at, &fence);
             side.SetActive(false);
             AddBox(side, s.size);
@@ -220,6 +222,16 @@ TEST_F(WorldRecoveryTest, TheLevelsOperationsRecoverOnRequestOnceAtATime) {
     EXPECT_EQ(f.log().Count("Recovered Car"), 1);
     EXPECT_NEAR(L.car->transform().position().x, safe.x, 0.05f);
     EXPECT_FALSE(recovery->recovering());
+}
+
+TEST_F(WorldRecoveryTest, BoundsWithoutCollidersLeaveOnlyFalling) {
+    Level& L = StartFenced(false);
+    EXPECT_TRUE(f.log().Contains("WorldRecovery: no solid box colliders under 'Fence'"));
+    L.car->transform().setPosition({28, 1, 0});
+    f.RunFor(1.0);
+    EXPECT_FALSE(f.log().Contains("Recovered "));
+    L.car->transform().setPosition({0, -8, 0});
+    EXPECT_GE(UntilRecovered(2.0), 0.0);
 }
 
 }  // namespace
