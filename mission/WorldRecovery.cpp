@@ -180,9 +180,12 @@ engine::Sequence WorldRecovery::Recover(engine::Ref<engine::GameObject> object, 
     if (fader) {
         fader->FadeIn(fadeTime);
         // Requests queued before this one run first; a fader switched off holds its fade.
-        co_await engine::Until([fader] {
+        // The awaitable is a named local: GCC 12 destroys a capturing lambda made inside a
+        // co_await expression twice, which drops the Ref's count once too often.
+        engine::Until covered([fader] {
             return !fader || !fader->isActiveAndEnabled() || fader->coverage() >= 1.0f;
         });
+        co_await covered;
     }
     if (engine::GameObject* g = object.Get()) {
         Watched& w = isCar ? car_ : player_;
