@@ -9,6 +9,7 @@
 #include "mission/LevelStartCutscene.h"
 #include "mission/ObjectiveManager.h"
 #include "mission/PlayerCarEntry.h"
+#include "mission/WorldRecovery.h"
 
 namespace mission {
 
@@ -21,6 +22,7 @@ void RegisterMissionClasses(engine::Registry& registry) {
     registry.Add<PlayerCarEntry>("mission::PlayerCarEntry");
     registry.Add<CarEntryExit>("mission::CarEntryExit");
     registry.Add<HudKeys>("mission::HudKeys");
+    registry.Add<WorldRecovery>("mission::WorldRecovery");
 }
 
 }  // namespace mission

@@ -786,6 +786,13 @@ void PhysicsWorld::SetVelocity(Rigidbody& rb, const glm::vec3& v) {
         it->second->body->setLinearVelocity(Bt(v));
 }
 
+void PhysicsWorld::SetAngularVelocity(Rigidbody& rb, const glm::vec3& w) {
+    rb.angularVelocity_ = w;
+    auto it = impl_->bodies.find(&rb);
+    if (it != impl_->bodies.end() && !it->second->settings.isKinematic)
+        it->second->body->setAngularVelocity(Bt(w));
+}
+
 // ---- vehicles --------------------------------------------------------------------------
 
 bool PhysicsWorld::DriveVehicle(Rigidbody& rb, const WheelSetup& setup,

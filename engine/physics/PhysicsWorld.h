@@ -117,6 +117,7 @@ class PhysicsWorld : public WorldSystem, public std::enable_shared_from_this<Phy
     glm::vec3 VelocityOf(const Rigidbody& rb) const;
     glm::vec3 AngularVelocityOf(const Rigidbody& rb) const;
     void SetVelocity(Rigidbody& rb, const glm::vec3& v);
+    void SetAngularVelocity(Rigidbody& rb, const glm::vec3& w);
 
     // The character's capsule centre in the world, its shape brought up to date.
     glm::vec3 CharacterCenter(CharacterController& cc);

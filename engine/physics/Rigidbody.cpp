@@ -36,6 +36,13 @@ glm::vec3 Rigidbody::angularVelocity() const {
     return physics_ ? physics_->AngularVelocityOf(*this) : angularVelocity_;
 }
 
+void Rigidbody::setAngularVelocity(const glm::vec3& w) {
+    if (physics_)
+        physics_->SetAngularVelocity(*this, w);
+    else
+        angularVelocity_ = w;
+}
+
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
     if (!isActiveAndEnabled() || isKinematic) return;
     const float m = mass > 1e-3f ? mass : 1e-3f;

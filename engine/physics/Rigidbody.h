@@ -41,6 +41,7 @@ class Rigidbody : public Component {
     void setVelocity(const glm::vec3& v);
     // Radians per second about each world axis.
     glm::vec3 angularVelocity() const;
+    void setAngularVelocity(const glm::vec3& w);
     // Applied in the next physics step; ignored on a kinematic body.
     void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
 

@@ -109,6 +109,11 @@ void VehicleController::FixedUpdate() {
         const float n = std::max(newtons, 0.0f);
         controls.brakeForce = {n, n, n * kRearBrakeShare, n * kRearBrakeShare};
     };
+    // Slowing that is no pedal's: the same at each wheel, so it never turns the car.
+    auto slowAll = [&](float deceleration) {
+        const float n = std::max(deceleration, 0.0f) * mass / 4.0f;
+        controls.brakeForce = {n, n, n, n};
+    };
     auto drive = [&](float force) {
         controls.engineForce[2] = force;
         controls.engineForce[3] = force;
@@ -116,7 +121,7 @@ void VehicleController::FixedUpdate() {
     braking_ = false;
     throttle_ = 0.0f;
     if (!driving) {
-        brakeAll(parkDeceleration * mass / 4.0f);
+        slowAll(parkDeceleration);
     } else if (brakeHeld) {
         brakeAll(strongBrake);
         braking_ = true;
@@ -133,7 +138,10 @@ void VehicleController::FixedUpdate() {
         throttle_ = throttle * fade;
         drive(motorForce * throttle_);
     } else {
-        brakeAll(coastDeceleration * mass / 4.0f);
+        const float fade = engineBrakingSpeed > 0.0f
+                               ? std::clamp(std::abs(fwd) / engineBrakingSpeed, 0.0f, 1.0f)
+                               : 1.0f;
+        slowAll(std::max(rollingResistance, 0.0f) + std::max(engineBraking, 0.0f) * fade);
     }
     physics->DriveVehicle(
         *rb,
@@ -189,7 +197,9 @@ void VehicleController::Describe(ClassBuilder<VehicleController>& c) {
     c.field("maxSpeed", &VehicleController::maxSpeed);
     c.field("maxReverseSpeed", &VehicleController::maxReverseSpeed);
     c.field("steerSpeed", &VehicleController::steerSpeed);
-    c.field("coastDeceleration", &VehicleController::coastDeceleration);
+    c.field("rollingResistance", &VehicleController::rollingResistance);
+    c.field("engineBraking", &VehicleController::engineBraking);
+    c.field("engineBrakingSpeed", &VehicleController::engineBrakingSpeed);
     c.field("parkDeceleration", &VehicleController::parkDeceleration);
     c.field("wheelRadius", &VehicleController::wheelRadius).heading("Wheels");
     c.field("suspensionRestLength", &VehicleController::suspensionRestLength);

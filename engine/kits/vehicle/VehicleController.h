@@ -29,9 +29,13 @@ class VehicleController : public Behaviour {
     float maxReverseSpeed = 6.0f;
     // Degrees per second the front wheels turn toward the steering input.
     float steerSpeed = 150.0f;
-    // Slowing while coasting with the engine on, and while parked (no driver or engine
-    // off), in units per second squared.
-    float coastDeceleration = 0.5f;
+    // Off the pedals with the engine on, in units per second squared: the tyres' rolling
+    // resistance at any speed, plus the engine's braking, which fades in proportion below
+    // engineBrakingSpeed so that a car on a slope still rolls (slowly) instead of being held.
+    float rollingResistance = 0.3f;
+    float engineBraking = 5.0f;
+    float engineBrakingSpeed = 2.5f;
+    // Parked (no driver or engine off): held like a hand brake.
     float parkDeceleration = 3.0f;
     float wheelRadius = 0.35f;
     float suspensionRestLength = 0.3f;

@@ -114,6 +114,27 @@ TEST(RigidbodyTest, MovingADynamicBodysTransformPutsItThere) {
     EXPECT_NEAR(rb.velocity().x, 1.0f, 1e-4f);
 }
 
+TEST(RigidbodyTest, SpinIsSetAndStoppedAndKeptWhileTheBodyIsOff) {
+    TestWorld world;
+    Rigidbody& rb = Crate(world.world(), "Crate", {0, 0, 0}, false);
+    rb.angularDrag = 0.0f;
+    rb.setAngularVelocity({0, 2, 0});
+    world.Frames(5);
+    EXPECT_NEAR(rb.angularVelocity().y, 2.0f, 1e-3f);
+    EXPECT_GT(std::abs(glm::eulerAngles(rb.transform().rotation()).y), 0.1f);
+    rb.setAngularVelocity({0, 0, 0});
+    const glm::quat still = rb.transform().rotation();
+    world.Frames(5);
+    EXPECT_LT(glm::length(rb.angularVelocity()), 1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(rb.transform().rotation(), still)), 1.0f, 1e-5f);
+    rb.gameObject().SetActive(false);
+    rb.setAngularVelocity({1, 0, 0});
+    EXPECT_NEAR(rb.angularVelocity().x, 1.0f, 1e-6f);
+    rb.gameObject().SetActive(true);
+    world.Frames(1);
+    EXPECT_NEAR(rb.angularVelocity().x, 1.0f, 1e-3f);
+}
+
 TEST(RigidbodyTest, AKinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
     TestWorld world;
     Rigidbody& pusher = Crate(world.world(), "Pusher", {-2, 0, 0}, false);

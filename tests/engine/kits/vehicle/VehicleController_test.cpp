@@ -163,6 +163,48 @@ TEST_F(CarTest, BrakingStopsItAndHoldsIt) {
     EXPECT_LT(glm::length(car->transform().position() - at), 0.05f);
 }
 
+// Off the throttle the engine and the tyres bring it to a stop in a few seconds from any
+// speed, without locking up, going straight on.
+TEST_F(CarTest, ReleasingTheThrottleStopsItWithinAFewSeconds) {
+    struct Case {
+        float speed;
+        double minTime, maxTime;
+        float minDistance, maxDistance;
+    };
+    const Case cases[] = {
+        {3.0f, 1.0, 1.8, 0.9f, 1.8f},
+        {8.0f, 1.8, 2.8, 5.0f, 8.0f},
+        {12.0f, 2.5, 3.6, 11.0f, 17.0f},
+        {19.0f, 3.6, 5.0, 28.0f, 40.0f},
+    };
+    TakeOver();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.speed << " u/s");
+        car->transform().SetPositionAndRotation({0, 0.9f, -250}, glm::quat(1, 0, 0, 0));
+        rb->setVelocity({0, 0, 0});
+        Drive(0);
+        world.RunFor(0.5);
+        Drive(1);
+        for (int i = 0; i < 1000 && car->forwardSpeed() < c.speed; ++i)
+            world.Frames(1);
+        ASSERT_GE(car->forwardSpeed(), c.speed);
+        const glm::vec3 from = car->transform().position();
+        Drive(0);
+        const double t = UntilStopped(10);
+        const float distance = glm::length(car->transform().position() - from);
+        EXPECT_GE(t, c.minTime);
+        EXPECT_LE(t, c.maxTime);
+        EXPECT_GE(distance, c.minDistance);
+        EXPECT_LE(distance, c.maxDistance);
+        EXPECT_FALSE(car->braking());
+        EXPECT_GT(Heading().z, 0.999f);
+        // And it stays where it stopped.
+        const glm::vec3 at = car->transform().position();
+        world.RunFor(1.0);
+        EXPECT_LT(glm::length(car->transform().position() - at), 0.05f);
+    }
+}
+
 TEST_F(CarTest, WithoutADriverOrEngineItRollsGentlyToAStop) {
     for (bool killEngine : {false, true}) {
         SCOPED_TRACE(killEngine ? "engine killed" : "driver out");
@@ -255,6 +297,48 @@ TEST_F(CarTest, ABadAxisValueIsTakenAsNoInput) {
     EXPECT_EQ(car->steerAngle(), 0.0f);
     const glm::vec3 p = car->transform().position();
     EXPECT_TRUE(std::isfinite(p.x + p.y + p.z));
+}
+
+// A hill whose downhill is the car's +Z: 10 degrees about the X axis.
+class SlopeTest : public CarTest {
+  protected:
+    void SetUp() override {
+        CarTest::SetUp();
+        GameObject* ground = world->Find("Ground");
+        ASSERT_NE(ground, nullptr);
+        ground->transform().setRotation(glm::angleAxis(glm::radians(10.0f), glm::vec3(1, 0, 0)));
+        car->transform().SetPositionAndRotation(
+            {0, 1.2f, 0}, glm::angleAxis(glm::radians(10.0f), glm::vec3(1, 0, 0)));
+        rb->setVelocity({0, 0, 0});
+        world.RunFor(1.0);
+    }
+};
+
+TEST_F(SlopeTest, OffThePedalsItStillRollsDownhillSlowlyAndTheBrakesHoldIt) {
+    // Parked, the hand brake holds it (the tyres' friction model lets it creep a little).
+    ASSERT_TRUE(car->grounded());
+    const glm::vec3 parked = car->transform().position();
+    world.RunFor(2.0);
+    EXPECT_LT(glm::length(car->transform().position() - parked), 0.15f);
+    // The driver in and off the pedals: it creeps down, held back by the engine.
+    TakeOver();
+    const glm::vec3 from = car->transform().position();
+    world.RunFor(4.0);
+    EXPECT_GT(car->forwardSpeed(), 0.3f);
+    EXPECT_LT(car->forwardSpeed(), 2.0f);
+    EXPECT_GT(car->transform().position().z - from.z, 1.5f);
+    EXPECT_FALSE(car->braking());
+    // The foot brake stops it on the hill.
+    Brake(true);
+    EXPECT_GE(UntilStopped(2), 0.0);
+    const glm::vec3 held = car->transform().position();
+    world.RunFor(2.0);
+    EXPECT_LT(glm::length(car->transform().position() - held), 0.15f);
+    Brake(false);
+    // And driving up it still works.
+    Drive(-1);
+    world.RunFor(2.0);
+    EXPECT_LT(car->forwardSpeed(), -2.0f);
 }
 
 }  // namespace
