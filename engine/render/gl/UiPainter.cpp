@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/core/World.h"
 #include "engine/kits/HudNavigationSystem.h"
@@ -456,8 +457,11 @@ struct UiPainter::Impl {
                 Box({{row.min.x + 16 * px, row.max.y - 1 * px}, {row.max.x - 16 * px, row.max.y}},
                     Rgb(1, 1, 1, 0.12f), 0);
             const UiRect inset{row.min + glm::vec2(24 * px, 0), row.max - glm::vec2(16 * px, 0)};
-            Label(d.options[static_cast<std::size_t>(i)].text, inset, 24 * px, Rgb(1, 1, 1, 1),
-                  {0.0f, 0.5f}, false, false, false);
+            // A long objective wraps, then shrinks, inside its row.
+            const std::string& option = d.options[static_cast<std::size_t>(i)].text;
+            const UiRect room{inset.min + glm::vec2(0, 4 * px), inset.max - glm::vec2(0, 4 * px)};
+            Label(option, room, FittedSize(option, room, 24 * px, 14 * px, true, false),
+                  Rgb(1, 1, 1, 1), {0.0f, 0.5f}, true, false, false);
         }
     }
 
@@ -503,6 +507,40 @@ struct UiPainter::Impl {
         Circle(c - glm::vec2(0, 70) * px, 40 * px, Rgb(1.0f, 0.62f, 0.2f));
         Label(std::to_string(seconds), {c - glm::vec2(40, 110) * px, c - glm::vec2(-40, 30) * px},
               40 * px, Rgb(1, 1, 1), {0.5f, 0.5f}, false, true, false);
+    }
+
+    // ---- texts that fit their rect ------------------------------------------------------
+
+    // Remembered per text and rect, so a fitted text is measured once, not every frame.
+    std::unordered_map<std::string, float> fitted;
+
+    // The largest size from `pixelSize` down to `minSize` at which the text (wrapped at the
+    // rect's width when `wrap`) fits the rect; `minSize` when none does.
+    float FittedSize(const std::string& text, const UiRect& r, float pixelSize, float minSize,
+                     bool wrap, bool bold) {
+        minSize = std::min(std::max(minSize, 1.0f), pixelSize);
+        if (text.empty() || !fonts.available() || pixelSize <= minSize) return pixelSize;
+        const glm::vec2 room = r.size();
+        const std::string key = text + '\x1f' + std::to_string(std::lround(room.x)) + 'x' +
+                                std::to_string(std::lround(room.y)) + '@' +
+                                std::to_string(std::lround(pixelSize * 4)) + '/' +
+                                std::to_string(std::lround(minSize * 4)) + (wrap ? 'w' : '-') +
+                                (bold ? 'b' : '-');
+        if (const auto it = fitted.find(key); it != fitted.end()) return it->second;
+        if (fitted.size() > 512) fitted.clear();
+        FontCache::Style style;
+        style.bold = bold;
+        style.wrapWidth = wrap ? std::max(1, static_cast<int>(room.x)) : 0;
+        float size = pixelSize;
+        for (; size > minSize; size = std::max(minSize, std::floor(size * 0.9f))) {
+            const auto* t =
+                fonts.Get(text, std::max(1, static_cast<int>(std::lround(size))), style);
+            if (!t || (static_cast<float>(t->width) <= room.x + 0.5f &&
+                       static_cast<float>(t->height) <= room.y + 0.5f))
+                break;
+        }
+        fitted.emplace(key, size);
+        return size;
     }
 
     // ---- navigation: the minimap and the screen marker of the HUD navigation kit --------
@@ -662,8 +700,13 @@ int UiPainter::Draw(World& world, const Viewport& viewport) {
         if (const auto* text = go.GetComponent<Text>(); text && text->isActiveAndEnabled()) {
             glm::vec4 colour = text->color;
             colour.w *= in.alpha * (button ? tint.w : 1.0f);
-            p.Label(text->text, r, static_cast<float>(text->fontSize) * node.scale, colour,
-                    text->AlignmentFraction(), text->wrap, text->bold, text->shadow);
+            float size = static_cast<float>(text->fontSize) * node.scale;
+            if (text->bestFit)
+                size = p.FittedSize(text->text, r, size,
+                                    static_cast<float>(text->minFontSize) * node.scale, text->wrap,
+                                    text->bold);
+            p.Label(text->text, r, size, colour, text->AlignmentFraction(), text->wrap, text->bold,
+                    text->shadow);
         }
         if (dropdown && dropdown->IsExpanded()) openLists.push_back(&node);
         if (button && button->isActiveAndEnabled()) in.alpha *= tint.w;
