@@ -22,6 +22,13 @@ constexpr float kJump = 3.0f;
 constexpr float kWalking = 0.5f;
 // Kept between the camera's sphere and the wall it was pulled in by.
 constexpr float kGap = 0.02f;
+// Rising over a wall: the share of the distance that is room enough, the rises tried
+// (evenly up to liftOverWalls), how fast it rises and settles (radians per second), and the
+// steepest it looks down.
+constexpr float kEnoughRoom = 0.6f;
+constexpr int kLiftTries = 3;
+constexpr float kLiftRate = 1.5f;
+constexpr float kSteepest = 80.0f;
 
 float Finite(float v) {
     return std::isfinite(v) ? v : 0.0f;
@@ -85,14 +92,42 @@ float FollowCamera::Room(const glm::vec3& from, const glm::vec3& back) const {
     return std::clamp(hit.distance - kGap, 0.0f, want);
 }
 
+glm::quat FollowCamera::Orientation(float lift) const {
+    const float tilt = std::min(pitch_ + lift, glm::radians(kSteepest));
+    return glm::angleAxis(yaw_, glm::vec3(0, 1, 0)) * glm::angleAxis(tilt, glm::vec3(1, 0, 0));
+}
+
+float FollowCamera::WantedLift(const glm::vec3& from) const {
+    const float most = glm::radians(std::clamp(Finite(liftOverWalls), 0.0f, 90.0f));
+    const float enough = kEnoughRoom * std::max(distance, 0.0f);
+    float best = 0.0f, bestRoom = -1.0f;
+    for (int i = 0; i < kLiftTries; ++i) {
+        const float lift = most * static_cast<float>(i) / static_cast<float>(kLiftTries - 1);
+        const float room = Room(from, -(Orientation(lift) * glm::vec3(0, 0, 1)));
+        if (room >= enough) return lift;
+        if (room > bestRoom + kGap) {
+            best = lift;
+            bestRoom = room;
+        }
+        if (!(most > 0.0f)) break;
+    }
+    return best;
+}
+
 void FollowCamera::Place(const Transform& t, float dt) {
     const float lo = glm::radians(std::clamp(Finite(minPitch), -89.0f, 89.0f));
     const float hi = std::max(lo, glm::radians(std::clamp(Finite(maxPitch), -89.0f, 89.0f)));
     pitch_ = std::clamp(pitch_, lo, hi);
-    const glm::quat look =
-        glm::angleAxis(yaw_, glm::vec3(0, 1, 0)) * glm::angleAxis(pitch_, glm::vec3(1, 0, 0));
-    const glm::vec3 forward = look * glm::vec3(0, 0, 1);
     const glm::vec3 from = t.position() + glm::vec3(0.0f, Finite(height), 0.0f);
+    // The rise eases toward what it needs; the sweep below keeps every frame clear of walls
+    // whatever the rise is at.
+    const float want = WantedLift(from);
+    if (dt <= 0.0f)
+        lift_ = want;
+    else
+        lift_ += std::clamp(want - lift_, -kLiftRate * dt, kLiftRate * dt);
+    const glm::quat look = Orientation(lift_);
+    const glm::vec3 forward = look * glm::vec3(0, 0, 1);
     const float room = Room(from, -forward);
     // In at once, so no frame shows the inside of a wall; out again gently.
     if (room <= distance_ || dt <= 0.0f)
@@ -119,6 +154,7 @@ void FollowCamera::LateUpdate() {
         yaw_ = std::atan2(f.x, f.z);
         pitch_ = glm::radians(Finite(pitch));
         distance_ = 0.0f;
+        lift_ = 0.0f;
         idle_ = 1e9f;
         snap_ = false;
         Place(*t, 0.0f);
@@ -145,6 +181,7 @@ void FollowCamera::Describe(ClassBuilder<FollowCamera>& c) {
     c.field("easeBackDelay", &FollowCamera::easeBackDelay);
     c.field("collisionRadius", &FollowCamera::collisionRadius);
     c.field("returnSpeed", &FollowCamera::returnSpeed);
+    c.field("liftOverWalls", &FollowCamera::liftOverWalls);
     c.op("SnapBehind", &FollowCamera::SnapBehind);
 }
 

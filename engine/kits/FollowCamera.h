@@ -40,6 +40,9 @@ class FollowCamera : public Behaviour {
     float collisionRadius = 0.2f;
     // Metres per second at which it moves back out once a wall no longer pulls it in.
     float returnSpeed = 4.0f;
+    // Degrees it may rise above the pitch it is turned to, to see over a wall that would
+    // otherwise pull it in close behind the player's head; 0 never.
+    float liftOverWalls = 30.0f;
 
     // Cuts to behind the target, at the start pitch; also done when it is switched on and
     // when the target jumps (a teleport) rather than walks.
@@ -50,6 +53,8 @@ class FollowCamera : public Behaviour {
     float currentPitch() const { return glm::degrees(pitch_); }
     // From the pivot to the camera now; shorter than `distance` when pulled in.
     float currentDistance() const { return distance_; }
+    // Degrees it has risen to see over a wall.
+    float currentLift() const { return glm::degrees(lift_); }
     glm::vec3 pivot() const;
 
     void OnEnable() override;
@@ -62,11 +67,15 @@ class FollowCamera : public Behaviour {
     void EaseBack(const glm::vec3& at, float dt);
     // How far from the pivot the camera may stand along `back` before it meets a wall.
     float Room(const glm::vec3& from, const glm::vec3& back) const;
+    glm::quat Orientation(float lift) const;
+    // The rise (radians) that gives the camera room, when the pitch it is turned to does not.
+    float WantedLift(const glm::vec3& from) const;
     void Place(const Transform& t, float dt);
 
     float yaw_ = 0.0f;    // radians
     float pitch_ = 0.0f;  // radians
     float distance_ = 0.0f;
+    float lift_ = 0.0f;  // radians
     float idle_ = 1e9f;  // seconds since the last turn by hand
     glm::vec3 lastTarget_{0.0f};
     bool snap_ = true;

@@ -155,7 +155,12 @@ TEST_F(FollowCameraTest, ItIsNeverInsideAWallNorBehindOne) {
              {"back to the north wall", {0, 0.02f, 3.5f}, 180, 0, 20, true},
              {"facing the north wall, turned round by hand", {0, 0.02f, 3.5f}, 0, 180, 20, true},
              {"in the south-west corner looking out", {-3.5f, 0.02f, -3.5f}, 45, 0, 20, true},
-             {"in the corner, looking down steeply", {-3.5f, 0.02f, -3.5f}, 45, 0, 70, true},
+             {"in the corner, looking down steeply over the walls",
+              {-3.5f, 0.02f, -3.5f},
+              45,
+              0,
+              70,
+              false},
              {"in the corner, looking up", {-3.5f, 0.02f, -3.5f}, 45, 0, -15, true},
              {"in the doorway walking in, seen through it", {0, 0.02f, -4.1f}, 0, 0, 20, false},
              {"in the doorway walking out, seen over the room",
@@ -204,6 +209,30 @@ TEST_F(FollowCameraTest, WalkingAlongAWallAndIntoACornerItStaysInFrontOfThem) {
             if (HasFailure()) return;
         }
     }
+}
+
+TEST_F(FollowCameraTest, ItRisesOverALowWallRatherThanPressIntoThePlayersHead) {
+    // An open-topped room's wall, 2.8 high, 2 m behind the player: at its own pitch the
+    // camera would be pulled in to about 2 m; looking down more steeply it sees over it.
+    Solid({0, 1.4f, -2.1f}, {20, 2.8f, 0.2f});
+    Physics::Find(world.world())->SyncTransforms();
+    follow->liftOverWalls = 0.0f;
+    follow->SnapBehind();
+    world.Frames(1);
+    const float pressed = follow->currentDistance();
+    EXPECT_LT(pressed, 2.5f);
+    follow->liftOverWalls = 30.0f;
+    for (int i = 0; i < 50; ++i) {
+        world.Frames(1);
+        ExpectClear();
+    }
+    EXPECT_NEAR(follow->currentLift(), 30.0f, 1e-3f);
+    EXPECT_NEAR(follow->currentDistance(), follow->distance, 1e-3f);
+    EXPECT_NEAR(follow->currentPitch(), follow->pitch, 1e-3f);  // as turned: the rise is extra
+    // Walking away from the wall it settles back to the pitch it was turned to.
+    Axes(0, 1);
+    world.RunFor(2.0);
+    EXPECT_NEAR(follow->currentLift(), 0.0f, 1e-3f);
 }
 
 struct TurnCase {
