@@ -171,6 +171,17 @@ struct ColliderEntry {
     std::size_t slot = 0;
 };
 
+RaycastHit HitOf(const ColliderEntry& e, const btVector3& point, const btVector3& normal,
+                 float distance) {
+    RaycastHit hit;
+    hit.collider = e.collider;
+    hit.point = Glm(point);
+    const glm::vec3 n = Glm(normal);
+    hit.normal = glm::length(n) > 0 ? glm::normalize(n) : n;
+    hit.distance = distance;
+    return hit;
+}
+
 void NoteShape(ColliderEntry& e) {
     e.shape = e.collider->shape();
     e.center = e.collider->center;
@@ -1018,13 +1029,9 @@ Collider* PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direct
     if (!cb.hasHit()) return nullptr;
     ColliderEntry* e = impl_->Resolve(cb.m_collisionObject, cb.part);
     if (!e) return nullptr;
-    if (hit) {
-        hit->collider = e->collider;
-        hit->point = Glm(cb.m_hitPointWorld);
-        const glm::vec3 n = Glm(cb.m_hitNormalWorld);
-        hit->normal = glm::length(n) > 0 ? glm::normalize(n) : n;
-        hit->distance = cb.m_closestHitFraction * glm::length(Glm(to - from));
-    }
+    if (hit)
+        *hit = HitOf(*e, cb.m_hitPointWorld, cb.m_hitNormalWorld,
+                     cb.m_closestHitFraction * glm::length(Glm(to - from)));
     return e->collider;
 }
 
@@ -1069,13 +1076,8 @@ Collider* PhysicsWorld::SphereCast(const glm::vec3& origin, float radius,
     if (!cb.hasHit()) return nullptr;
     ColliderEntry* e = impl_->Resolve(cb.m_hitCollisionObject, cb.part);
     if (!e) return nullptr;
-    if (hit) {
-        hit->collider = e->collider;
-        hit->point = Glm(cb.m_hitPointWorld);
-        const glm::vec3 n = Glm(cb.m_hitNormalWorld);
-        hit->normal = glm::length(n) > 0 ? glm::normalize(n) : n;
-        hit->distance = cb.m_closestHitFraction * reach;
-    }
+    if (hit)
+        *hit = HitOf(*e, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * reach);
     return e->collider;
 }
 
