@@ -61,6 +61,7 @@ void WindowPlayer::ReleaseAll() {
         SetAxes();
     }
     pointer_.Cancel(0);
+    pointer_.RightButton(false);
     for (const auto& [id, pointerId] : fingers_)
         pointer_.Cancel(pointerId);
     fingers_.clear();
@@ -163,14 +164,17 @@ void WindowPlayer::Handle(const SDL_Event& e) {
             break;
         // Touches that SDL also reports as mouse events (and the reverse) are taken once.
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                pointer_.Down(world,
-                              {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
-            break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                pointer_.Up(world,
-                            {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            if (e.button.button == SDL_BUTTON_RIGHT) {
+                pointer_.RightButton(e.type == SDL_MOUSEBUTTONDOWN);
+            } else if (e.button.button == SDL_BUTTON_LEFT) {
+                const glm::vec2 at{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+                if (e.type == SDL_MOUSEBUTTONDOWN)
+                    pointer_.Down(world, at);
+                else
+                    pointer_.Up(world, at);
+            }
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID && !cursorLocked_)

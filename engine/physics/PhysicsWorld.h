@@ -19,6 +19,7 @@ namespace engine {
 
 class CharacterController;
 class Collider;
+class GameObject;
 class Rigidbody;
 class World;
 
@@ -44,6 +45,12 @@ class PhysicsWorld : public WorldSystem, public std::enable_shared_from_this<Phy
 
     Collider* Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                       RaycastHit* hit, bool hitTriggers = false, const Collider* ignore = nullptr);
+    // A sphere of `radius` swept from `origin` along `direction`: the first solid collider it
+    // meets within maxDistance, or null. hit->distance is how far the centre got, so the
+    // sphere there touches and does not overlap. Triggers are passed through, and so are the
+    // colliders of `ignore` and of the objects below it (the one the sweep starts inside).
+    Collider* SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                         float maxDistance, RaycastHit* hit, const GameObject* ignore = nullptr);
 
     // A raycast vehicle: four wheels under a dynamic body, front left, front right, rear
     // left, rear right. Lengths in the body object's space (unscaled), metres.
