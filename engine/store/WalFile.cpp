@@ -2,7 +2,6 @@
 
 #include <array>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 namespace engine {
@@ -15,29 +14,32 @@ constexpr std::uint32_t kMagicLittle = 0x377f0682;
 constexpr std::uint32_t kMagicBig = 0x377f0683;
 constexpr std::uint32_t kVersion = 3007000;
 
+std::uint32_t Big32(const unsigned char* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           std::uint32_t{p[3]};
+}
+
+std::uint32_t Little32(const unsigned char* p) {
+    return (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) |
+           std::uint32_t{p[0]};
+}
+
 std::uint32_t Big32(std::string_view b, std::size_t at) {
-    return (static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) << 24) |
-           (static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 16) |
-           (static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 8) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3]));
+    return Big32(reinterpret_cast<const unsigned char*>(b.data()) + at);
 }
 
-std::uint32_t Little32(std::string_view b, std::size_t at) {
-    return (static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24) |
-           (static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16) |
-           (static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at]));
-}
-
-// SQLite's WAL checksum: two running 32-bit sums over pairs of words.
+// SQLite's WAL checksum: two running 32-bit sums over pairs of words. A log holds up to
+// a thousand pages, so this runs on raw bytes.
 struct Sum {
     std::uint32_t s0 = 0, s1 = 0;
     bool bigEndian = true;
 
     void Add(std::string_view b) {
-        for (std::size_t i = 0; i + 8 <= b.size(); i += 8) {
-            const std::uint32_t x0 = bigEndian ? Big32(b, i) : Little32(b, i);
-            const std::uint32_t x1 = bigEndian ? Big32(b, i + 4) : Little32(b, i + 4);
+        const auto* p = reinterpret_cast<const unsigned char*>(b.data());
+        const std::size_t n = b.size() / 8 * 8;
+        for (std::size_t i = 0; i < n; i += 8) {
+            const std::uint32_t x0 = bigEndian ? Big32(p + i) : Little32(p + i);
+            const std::uint32_t x1 = bigEndian ? Big32(p + i + 4) : Little32(p + i + 4);
             s0 += x0 + s1;
             s1 += x1 + s0;
         }
@@ -54,9 +56,13 @@ bool ValidPageSize(std::uint32_t size) {
 }  // namespace
 
 WalFile::Report WalFile::Inspect(const std::filesystem::path& wal) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(wal, ec);
     std::ifstream in(wal, std::ios::binary);
-    if (!in) return {};
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (ec || !in) return {};
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
     return InspectBytes(bytes);
 }
 

@@ -127,14 +127,20 @@ TEST(KeyValueStoreKillTest, EverySetThatReturnedSurvivesSigkill) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> delayMs(1, 30);
+    // From the start, the kill lands while the store opens or in its first sets; after the
+    // first set, mostly among short runs of sets, and one round in sixteen late enough for
+    // the log to pass a thousand frames and be checkpointed. Long runs cost the most.
+    std::uniform_int_distribution<int> openingMs(1, 15), settingMs(1, 5), checkpointMs(20, 30);
 
     int highest = -1;  // the highest i any run printed
     int runsThatWrote = 0;
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const Clock clock = round % 2 == 0 ? Clock::FromStart : Clock::FromFirstSet;
-        ChildRun run = RunAndKill(child, store, std::chrono::milliseconds(delayMs(rng)), clock);
+        const int delay = clock == Clock::FromStart ? openingMs(rng)
+                          : round % 16 == 1         ? checkpointMs(rng)
+                                                    : settingMs(rng);
+        ChildRun run = RunAndKill(child, store, std::chrono::milliseconds(delay), clock);
         ASSERT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGKILL)
             << "the writer stopped by itself, status " << run.status;
         for (std::size_t i = 0; i < run.printed.size(); ++i)
