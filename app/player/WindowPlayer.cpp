@@ -296,10 +296,11 @@ int WindowPlayer::Run(const runner::Cli::WindowRequest& request, std::ostream& o
     options.makeAudio = [&](engine::World& world) -> std::unique_ptr<engine::AudioDevice> {
         return engine::MixerAudioDevice::Create(world.scenes().assets(), world.log(), &soundError);
     };
+    options.logSink = [&out](const engine::LogLine& line) {
+        out << engine::Log::Format(line) << "\n";
+    };
     runner::Game game(options);
     engine::World& world = game.world();
-    world.log().AddSink(
-        [&](const engine::LogLine& line) { out << engine::Log::Format(line) << "\n"; });
     if (!soundError.empty()) world.log().Warning(soundError + "; the game plays silently");
     if (request.seed) world.random().Seed(*request.seed);
 

@@ -58,14 +58,14 @@ int RunHeadless(const RunOptions& o, const Cli::Player& player, std::ostream& ou
     }
     Game::Options options = GameOptions(o);
     options.handDrivenClock = true;
+    std::size_t errors = 0;
+    options.logSink = [&](const engine::LogLine& line) {
+        if (line.level == engine::LogLevel::Error) ++errors;
+        out << engine::Log::Format(line) << "\n";
+    };
     Game game(options);
     engine::World& world = game.world();
     world.log().SetCapture(true);
-    std::size_t errors = 0;
-    world.log().AddSink([&](const engine::LogLine& line) {
-        if (line.level == engine::LogLevel::Error) ++errors;
-        out << engine::Log::Format(line) << "\n";
-    });
     if (o.seed) world.random().Seed(*o.seed);
 
     if (!world.scenes().LoadNow(o.scene)) return 1;

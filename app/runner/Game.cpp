@@ -25,6 +25,7 @@ const engine::Registry& Game::Classes() {
 }
 
 Game::Game(const Options& options) : world_(std::make_unique<engine::World>(Classes())) {
+    if (options.logSink) world_->log().AddSink(options.logSink);
     if (options.assetSource)
         world_->scenes().SetAssets(engine::AssetFiles(options.assetSource));
     else if (options.assets)

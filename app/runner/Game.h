@@ -33,6 +33,9 @@ class Game {
         // The window player's sound device, made once the world exists (it reads the
         // world's assets and logs to it). Unset, or returning nullptr: sound is recorded.
         std::function<std::unique_ptr<engine::AudioDevice>(engine::World&)> makeAudio;
+        // Attached to the world's log before anything else starts, so that the lines of
+        // opening the store (a file restored, the fall-back to memory) reach it too.
+        engine::Log::Sink logSink;
     };
 
     explicit Game(const Options& options);

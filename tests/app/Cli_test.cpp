@@ -142,5 +142,51 @@ TEST(CliTest, AScreenshotPlaysLikeTheHeadlessRunnerThenDraws) {
     std::filesystem::remove(script);
 }
 
+// The store opens while the game starts: what it says then is printed and counted.
+TEST(CliTest, TheLinesOfOpeningTheStoreArePrintedAndCounted) {
+    const auto dir = std::filesystem::temp_directory_path() / "cli_store_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "store.sqlite");
+    FakePlayer fake;
+    const std::string store = (dir / "store.sqlite").string();
+    CliRun r = Call({"--headless", "--store", store, "--frames", "1"}, fake.Hooks());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("error: store: '" + store + "' is a directory"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("in memory only"), std::string::npos) << r.out;
+    r = Call({"--headless", "--store", store, "--frames", "1", "--fail-on-error"}, fake.Hooks());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("1 error line(s) in the log"), std::string::npos) << r.err;
+
+    // A damaged file restored from its copy is a warning, printed too.
+    std::filesystem::remove_all(dir / "store.sqlite");
+    Call({"--headless", "--store", store, "--frames", "1"}, fake.Hooks());
+    std::ofstream(store, std::ios::trunc) << "not a database";
+    r = Call({"--headless", "--store", store, "--frames", "1", "--fail-on-error"}, fake.Hooks());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("warning: store: '" + store + "' is not a SQLite database"),
+              std::string::npos)
+        << r.out;
+    std::filesystem::remove_all(dir);
+}
+
+// The window player hands its printing sink over the same way.
+TEST(GameTest, TheLogSinkHearsTheStoreOpen) {
+    const auto dir = std::filesystem::temp_directory_path() / "game_sink_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "store.sqlite-shm");
+    std::vector<std::string> lines;
+    Game::Options options;
+    options.storePath = dir / "store.sqlite";
+    options.logSink = [&](const engine::LogLine& line) { lines.push_back(line.text); };
+    {
+        Game game(options);
+        EXPECT_FALSE(game.store().IsPersistent());
+    }
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find("store.sqlite-shm' is a directory"), std::string::npos) << lines[0];
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace runner
