@@ -311,12 +311,18 @@ int WindowPlayer::Run(const runner::Cli::WindowRequest& request, std::ostream& o
         if (SDL_OpenURL(url.c_str()) != 0)
             world.log().Warning("platform: cannot open " + url + ": " + SDL_GetError());
     };
+    game.platform().clipboardHandler = [&world](const std::string& text) {
+        if (SDL_SetClipboardText(text.c_str()) != 0)
+            world.log().Warning(std::string("platform: cannot copy to the clipboard: ") +
+                                SDL_GetError());
+    };
     // The handlers go before the player does: the game's teardown may still ask to quit.
     struct HandlerGuard {
         engine::DesktopPlatform& platform;
         ~HandlerGuard() {
             platform.quitHandler = nullptr;
             platform.opener = nullptr;
+            platform.clipboardHandler = nullptr;
         }
     } handlerGuard{game.platform()};
     if (!world.scenes().LoadNow(request.scene)) return 1;

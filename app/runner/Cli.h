@@ -33,7 +33,7 @@ class Cli {
     };
 
     // The first scene of the game.
-    static constexpr const char* kFirstScene = "levelselecion";
+    static constexpr const char* kFirstScene = "splash";
 
     // Returns the process exit status: 0 ok, 1 a failed run or check, 2 bad usage.
     static int Main(int argc, char** argv, std::ostream& out, std::ostream& err,

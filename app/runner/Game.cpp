@@ -47,6 +47,8 @@ Game::Game(const Options& options) : world_(std::make_unique<engine::World>(Clas
     world_->SetService<engine::AdsSdk>(ads_.get());
     platform_ = std::make_unique<engine::DesktopPlatform>(world_->log());
     world_->SetService<engine::Platform>(platform_.get());
+    android_ = std::make_unique<engine::DesktopAndroidBridge>(world_->log());
+    world_->SetService<engine::AndroidBridge>(android_.get());
 }
 
 Game::~Game() {
@@ -57,6 +59,7 @@ Game::~Game() {
     world_->SetService<engine::AudioDevice>(nullptr);
     world_->SetService<engine::AdsSdk>(nullptr);
     world_->SetService<engine::Platform>(nullptr);
+    world_->SetService<engine::AndroidBridge>(nullptr);
     world_->RemoveSystem(ads_.get());
     store_.reset();
     world_.reset();

@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/kits/ads/HouseAds.h"
 #include "engine/platform/AssetSource.h"
+#include "engine/platform/DesktopAndroidBridge.h"
 #include "engine/platform/DesktopPlatform.h"
 #include "engine/reflect/Registry.h"
 #include "engine/store/KeyValueStore.h"
@@ -50,6 +51,7 @@ class Game {
     engine::KeyValueStore& store() { return *store_; }
     engine::HouseAds& ads() { return *ads_; }
     engine::DesktopPlatform& platform() { return *platform_; }
+    engine::DesktopAndroidBridge& android() { return *android_; }
     engine::AudioDevice& audio() { return *audio_; }
 
     // One frame as the window plays it. While a house advert covers the screen the world is
@@ -65,6 +67,8 @@ class Game {
     std::unique_ptr<engine::AudioDevice> audio_;
     std::unique_ptr<engine::HouseAds> ads_;
     std::unique_ptr<engine::DesktopPlatform> platform_;
+    // Records the intents the game would send on a phone.
+    std::unique_ptr<engine::DesktopAndroidBridge> android_;
 };
 
 }  // namespace runner

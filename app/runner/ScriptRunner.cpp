@@ -62,13 +62,15 @@ engine::GameObject* ScriptRunner::Resolve(const Target& t, int line) {
 }
 
 void ScriptRunner::RunFrames(std::int64_t n) {
-    for (std::int64_t i = 0; i < n; ++i)
+    for (std::int64_t i = 0; i < n && !quit_; ++i)
         world_.RunFrame(dt_);
 }
 
 bool ScriptRunner::Run(const std::vector<Command>& commands) {
-    for (const Command& c : commands)
+    for (const Command& c : commands) {
+        if (quit_) break;
         if (!Execute(c)) return false;
+    }
     return true;
 }
 
@@ -83,7 +85,7 @@ bool ScriptRunner::Execute(const Command& c) {
             [&](const Wait& w) {
                 const double end = world_.time().time() + w.seconds;
                 std::int64_t frames = 0;
-                while (world_.time().time() + 1e-9 < end) {
+                while (!quit_ && world_.time().time() + 1e-9 < end) {
                     if (++frames > kMaxWaitFrames)
                         return Fail(line, "wait did not end within " +
                                               std::to_string(kMaxWaitFrames) +

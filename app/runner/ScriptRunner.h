@@ -26,6 +26,9 @@ class ScriptRunner {
     using PressCheck = std::function<std::string(const engine::GameObject&)>;
     void SetPressCheck(PressCheck check) { pressCheck_ = std::move(check); }
     double dt() const { return dt_; }
+    // The game asked to quit: the frame that asked ends, then no command or frame runs.
+    void RequestQuit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
 
     // A wait never runs more frames than this (the time scale can all but stop time).
     static constexpr std::int64_t kMaxWaitFrames = 1'000'000;
@@ -40,6 +43,7 @@ class ScriptRunner {
     double dt_;
     std::string failure_;
     PressCheck pressCheck_;
+    bool quit_ = false;
 };
 
 }  // namespace runner
