@@ -1,6 +1,8 @@
 #include "app/runner/Game.h"
 
 #include "engine/EngineClasses.h"
+#include "engine/kits/ads/NoAds.h"
+#include "engine/kits/ads/ScriptedAds.h"
 #include "engine/scene/SceneManager.h"
 #include "flow/FlowClasses.h"
 #include "frontend/FrontendClasses.h"
@@ -41,8 +43,21 @@ Game::Game(const Options& options) : world_(std::make_unique<engine::World>(Clas
     if (!audio_)
         audio_ = std::make_unique<engine::RecordingAudioDevice>(world_->time(), &world_->log());
     world_->SetService<engine::AudioDevice>(audio_.get());
-    ads_ = std::make_unique<engine::HouseAds>(*world_);
-    world_->AddSystem(ads_.get());
+    switch (options.ads) {
+        case Options::Ads::House: {
+            auto house = std::make_unique<engine::HouseAds>(*world_);
+            houseAds_ = house.get();
+            world_->AddSystem(houseAds_);
+            ads_ = std::move(house);
+            break;
+        }
+        case Options::Ads::Scripted:
+            ads_ = std::make_unique<engine::ScriptedAds>(&world_->log());
+            break;
+        case Options::Ads::Off:
+            ads_ = std::make_unique<engine::NoAds>();
+            break;
+    }
     world_->SetService<engine::AdsSdk>(ads_.get());
     platform_ = std::make_unique<engine::DesktopPlatform>(world_->log());
     world_->SetService<engine::Platform>(platform_.get());
@@ -56,7 +71,7 @@ Game::~Game() {
     world_->SetService<engine::AudioDevice>(nullptr);
     world_->SetService<engine::AdsSdk>(nullptr);
     world_->SetService<engine::Platform>(nullptr);
-    world_->RemoveSystem(ads_.get());
+    if (houseAds_) world_->RemoveSystem(houseAds_);
     store_.reset();
     world_.reset();
 }
