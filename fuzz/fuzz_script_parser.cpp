@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         std::string written = runner::FormatCommand(command.body);
         if (std::holds_alternative<runner::Call>(command.body)) lastCall = written + "\n";
-        if (std::holds_alternative<runner::ExpectResult>(command.body)) written = lastCall + written;
+        if (std::holds_alternative<runner::ExpectResult>(command.body))
+            written = lastCall + written;
         // Writing back normalises numbers ("1" to "1.0") and quotes text, which can push a
         // line at the limit past it.
         if (written.size() > runner::ScriptParser::kMaxLineBytes) continue;

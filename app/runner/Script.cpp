@@ -206,7 +206,8 @@ std::string FormatCommand(const CommandBody& body) {
             },
             [](const LogMark&) { return std::string("log mark"); },
             [](const ExpectLogSince& c) {
-                return std::string(c.present ? "expect log since mark " : "expect nolog since mark ") +
+                return std::string(c.present ? "expect log since mark "
+                                             : "expect nolog since mark ") +
                        FormatName(c.text);
             },
             [](const Call& c) {

@@ -91,7 +91,6 @@ ScriptArgs::Shape ScriptArgs::ShapeOf(std::string_view s) {
     return j < s.size() && IsDigit(s[j]) ? Shape::BadNumber : Shape::Text;
 }
 
-
 std::span<const std::string_view> ScriptArgs::KeyNames() {
     return engine::KeyName::All();
 }

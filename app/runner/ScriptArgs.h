@@ -61,7 +61,7 @@ class ScriptArgs {
     double Degrees(std::string_view what);    // decimal, 0 to 180
     // Takes the next word when it is one of the bare words; returns its index, or reports.
     std::size_t OneOf(std::string_view what, std::initializer_list<std::string_view> words);
-    std::string KeyName();                    // canonical spelling of a known key
+    std::string KeyName();  // canonical spelling of a known key
     Argument OptionalArgument();
     StoreValue ReadStoreValue(std::string_view what);
     // Takes the next word when it is exactly this bare keyword.

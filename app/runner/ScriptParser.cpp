@@ -192,8 +192,7 @@ constexpr Row kRows[] = {
     {"expect ad", "expect ad interstitial|rewarded PLACEMENT",
      [](ScriptArgs& a) -> CommandBody {
          const std::size_t kind = a.OneOf("interstitial|rewarded", {"interstitial", "rewarded"});
-         return ExpectAd{kind == 0 ? AdKind::Interstitial : AdKind::Rewarded,
-                         a.Index("PLACEMENT")};
+         return ExpectAd{kind == 0 ? AdKind::Interstitial : AdKind::Rewarded, a.Index("PLACEMENT")};
      }},
 };
 

@@ -118,28 +118,28 @@ bool ScriptRunner::CallOperation(const Call& call, int line) {
     std::vector<engine::Object*> objects;
     bool resolved = true;
     std::function<nlohmann::json(const Literal&)> toJson = [&](const Literal& l) {
-        return std::visit(
-            Overloaded{[](bool b) { return nlohmann::json(b); },
-                       [](int i) { return nlohmann::json(i); },
-                       [](double d) { return nlohmann::json(d); },
-                       [](const std::string& s) { return nlohmann::json(s); },
-                       [](const NoObject&) { return nlohmann::json(nullptr); },
-                       [&](const Target& t) {
-                           engine::GameObject* target = resolved ? Resolve(t, line) : nullptr;
-                           if (!target) {
-                               resolved = false;
-                               return nlohmann::json(nullptr);
-                           }
-                           objects.push_back(target);
-                           return nlohmann::json{{"$ref", objects.size() - 1}};
-                       },
-                       [&](const LiteralList& list) {
-                           nlohmann::json array = nlohmann::json::array();
-                           for (const Literal& item : list)
-                               array.push_back(toJson(item));
-                           return array;
-                       }},
-            l.value);
+        return std::visit(Overloaded{[](bool b) { return nlohmann::json(b); },
+                                     [](int i) { return nlohmann::json(i); },
+                                     [](double d) { return nlohmann::json(d); },
+                                     [](const std::string& s) { return nlohmann::json(s); },
+                                     [](const NoObject&) { return nlohmann::json(nullptr); },
+                                     [&](const Target& t) {
+                                         engine::GameObject* target =
+                                             resolved ? Resolve(t, line) : nullptr;
+                                         if (!target) {
+                                             resolved = false;
+                                             return nlohmann::json(nullptr);
+                                         }
+                                         objects.push_back(target);
+                                         return nlohmann::json{{"$ref", objects.size() - 1}};
+                                     },
+                                     [&](const LiteralList& list) {
+                                         nlohmann::json array = nlohmann::json::array();
+                                         for (const Literal& item : list)
+                                             array.push_back(toJson(item));
+                                         return array;
+                                     }},
+                          l.value);
     };
     nlohmann::json args = nlohmann::json::array();
     for (const Literal& argument : call.arguments)
@@ -303,13 +303,13 @@ bool ScriptRunner::Execute(const Command& c) {
                 else if (const float f = store->GetFloat(e.key, 0.0f);
                          f == store->GetFloat(e.key, 1.0f))
                     stored = f;
-                else if (std::string t = store->GetString(e.key, ""); t == store->GetString(e.key, "x"))
+                else if (std::string t = store->GetString(e.key, "");
+                         t == store->GetString(e.key, "x"))
                     stored = std::move(t);
                 if (stored.is_null())
                     return Fail(line, "expected store key \"" + e.key + "\" to hold " +
                                           FormatStoreValue(e.value) + ", it holds nothing");
-                return ExpectValue(line, LiteralOf(e.value), stored,
-                                   "store key \"" + e.key + "\"");
+                return ExpectValue(line, LiteralOf(e.value), stored, "store key \"" + e.key + "\"");
             },
             [&](const StoreSet& s) {
                 auto* store = world_.Service<engine::KeyValueStore>();
@@ -354,8 +354,7 @@ bool ScriptRunner::Execute(const Command& c) {
                 auto* go = Resolve(e.target, line);
                 if (!go) return false;
                 const glm::vec3 forward = go->transform().forward();
-                const float cosine =
-                    glm::dot(glm::normalize(forward), glm::normalize(e.direction));
+                const float cosine = glm::dot(glm::normalize(forward), glm::normalize(e.direction));
                 const double angle = glm::degrees(std::acos(std::clamp(cosine, -1.0f, 1.0f)));
                 // A little slack: the forward axis goes through a quaternion and back.
                 if (angle <= e.degrees + 1e-3) return true;
@@ -378,8 +377,8 @@ bool ScriptRunner::Execute(const Command& c) {
                                    e.component + "." + e.field + " on " + FormatTarget(e.target));
             },
             [&](const ExpectTimeScale& e) {
-                return ExpectValue(line, Literal{e.value}, nlohmann::json(world_.time().timeScale()),
-                                   "the time scale");
+                return ExpectValue(line, Literal{e.value},
+                                   nlohmann::json(world_.time().timeScale()), "the time scale");
             },
             [&](const ExpectAnimState& e) {
                 auto* go = Resolve(e.target, line);
@@ -414,8 +413,9 @@ bool ScriptRunner::Execute(const Command& c) {
                         return l.text.find(e.text) != std::string::npos;
                     });
                 if (seen == e.present) return true;
-                return Fail(line, std::string(e.present ? "expected a log line" : "expected no log line") +
-                                      " containing \"" + e.text + "\" since the mark");
+                return Fail(
+                    line, std::string(e.present ? "expected a log line" : "expected no log line") +
+                              " containing \"" + e.text + "\" since the mark");
             },
             [&](const Call& call) { return CallOperation(call, line); },
             [&](const ExpectResult& e) {
@@ -434,9 +434,9 @@ bool ScriptRunner::Execute(const Command& c) {
             [&](const AdsComplete&) {
                 engine::ScriptedAds* ads = Ads(line, "ads complete");
                 if (!ads) return false;
-                const auto shown = static_cast<std::size_t>(
-                    std::count_if(ads->calls().begin(), ads->calls().end(),
-                                  [](const engine::ScriptedAds::Call& made) { return made.what == "rewarded"; }));
+                const auto shown = static_cast<std::size_t>(std::count_if(
+                    ads->calls().begin(), ads->calls().end(),
+                    [](const engine::ScriptedAds::Call& made) { return made.what == "rewarded"; }));
                 if (shown <= completedVideos_)
                     return Fail(line, "ads complete: no rewarded video is showing");
                 ++completedVideos_;
@@ -457,8 +457,8 @@ bool ScriptRunner::Execute(const Command& c) {
                 }
                 return Fail(line, std::string("expected a request for the ") + what +
                                       " advert at placement " + std::to_string(e.placement) +
-                                      (marked_ ? " since the mark" : "") + "; asked for: " +
-                                      (asked.empty() ? "none" : asked));
+                                      (marked_ ? " since the mark" : "") +
+                                      "; asked for: " + (asked.empty() ? "none" : asked));
             },
         },
         c.body);

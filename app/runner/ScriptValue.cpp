@@ -86,27 +86,27 @@ std::string ValueKind::Describe() const {
 }
 
 std::string FormatLiteral(const Literal& literal) {
-    return std::visit(Overloaded{
-                          [](bool b) { return std::string(b ? "true" : "false"); },
-                          [](int i) { return std::to_string(i); },
-                          [](double d) { return FormatDecimal(d); },
-                          [](const std::string& s) { return QuoteText(s); },
-                          [](const Target& t) {
-                              // A bare none is no object; an object of that name is quoted.
-                              if (t.kind == Target::Kind::Path && t.path.size() == 1 &&
-                                  t.path[0] == "none")
-                                  return QuoteText("none");
-                              return FormatTarget(t);
-                          },
-                          [](const NoObject&) { return std::string("none"); },
-                          [](const LiteralList& list) {
-                              std::string out = "[";
-                              for (std::size_t i = 0; i < list.size(); ++i)
-                                  out += (i > 0 ? ", " : "") + FormatLiteral(list[i]);
-                              return out + "]";
-                          },
-                      },
-                      literal.value);
+    return std::visit(
+        Overloaded{
+            [](bool b) { return std::string(b ? "true" : "false"); },
+            [](int i) { return std::to_string(i); },
+            [](double d) { return FormatDecimal(d); },
+            [](const std::string& s) { return QuoteText(s); },
+            [](const Target& t) {
+                // A bare none is no object; an object of that name is quoted.
+                if (t.kind == Target::Kind::Path && t.path.size() == 1 && t.path[0] == "none")
+                    return QuoteText("none");
+                return FormatTarget(t);
+            },
+            [](const NoObject&) { return std::string("none"); },
+            [](const LiteralList& list) {
+                std::string out = "[";
+                for (std::size_t i = 0; i < list.size(); ++i)
+                    out += (i > 0 ? ", " : "") + FormatLiteral(list[i]);
+                return out + "]";
+            },
+        },
+        literal.value);
 }
 
 Literal LiteralOf(const StoreValue& value) {
@@ -126,7 +126,9 @@ bool Matches(const Literal& expected, const json& actual, const PathOf& pathOf,
                 return actual.is_number_float() &&
                        std::fabs(actual.get<double>() - d) < kDecimalTolerance;
             },
-            [&](const std::string& s) { return actual.is_string() && actual.get<std::string>() == s; },
+            [&](const std::string& s) {
+                return actual.is_string() && actual.get<std::string>() == s;
+            },
             [&](const NoObject&) { return actual.is_null(); },
             [&](const Target& t) {
                 const std::optional<std::string> path = pathOf(t);

@@ -66,8 +66,7 @@ const engine::ClassInfo* TypedArgs::Switchable(std::string_view what) {
     const ScriptWord* word = args_.Peek();
     const engine::ClassInfo* info = Class(what);
     if (info == nullptr || info->isBehaviour) return info;
-    args_.Report(word->column,
-                 info->name + " is not a behaviour: it is never enabled or disabled");
+    args_.Report(word->column, info->name + " is not a behaviour: it is never enabled or disabled");
     failed_ = true;
     return nullptr;
 }
@@ -102,10 +101,10 @@ const engine::OpInfo* TypedArgs::Operation(const engine::ClassInfo* info, std::s
     std::vector<std::string_view> names;
     for (const engine::OpInfo& op : info->ops)
         names.push_back(op.name);
-    args_.Report(column, info->name + " has no operation " + ShowToken(name, false) +
-                             DidYouMean(name, names) +
-                             (names.empty() ? " (it has none)"
-                                            : " (operations: " + List(names) + ")"));
+    args_.Report(column,
+                 info->name + " has no operation " + ShowToken(name, false) +
+                     DidYouMean(name, names) +
+                     (names.empty() ? " (it has none)" : " (operations: " + List(names) + ")"));
     failed_ = true;
     return nullptr;
 }
@@ -114,9 +113,8 @@ Literal TypedArgs::Scalar(const Token& token, const ValueKind& kind, std::string
     using Type = ValueKind::Type;
     const std::string name(what);
     auto refuse = [&] {
-        args_.Report(token.column,
-                     name + " must be " + kind.Describe() + ", not " +
-                         ShowToken(token.text, token.quoted));
+        args_.Report(token.column, name + " must be " + kind.Describe() + ", not " +
+                                       ShowToken(token.text, token.quoted));
         return Literal{};
     };
     const ScriptArgs::Shape shape =
@@ -222,8 +220,8 @@ bool TypedArgs::ListTokens(const ScriptWord& first, std::vector<Token>& tokens) 
     }
 }
 
-Literal TypedArgs::ListOf(const std::vector<Token>& tokens, std::size_t& at,
-                          const ValueKind* kind, std::string_view what) {
+Literal TypedArgs::ListOf(const std::vector<Token>& tokens, std::size_t& at, const ValueKind* kind,
+                          std::string_view what) {
     const Token& open = tokens[at++];
     const std::string name(what);
     const bool isList = kind == nullptr || kind->type == ValueKind::Type::List;
@@ -318,8 +316,8 @@ std::vector<Literal> TypedArgs::Arguments(const engine::OpInfo* op) {
             for (const engine::ParamInfo& param : op->params)
                 takes += (takes.empty() ? "" : ", ") + param.typeName;
             args_.Report(args_.endColumn(), "missing " + what + " (it takes " +
-                                                std::to_string(op->params.size()) + ": " +
-                                                takes + ")");
+                                                std::to_string(op->params.size()) + ": " + takes +
+                                                ")");
             break;
         }
         values.push_back(Value(&kind, what));

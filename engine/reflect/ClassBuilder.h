@@ -167,9 +167,13 @@ class ClassBuilder {
     }
 
     template <class P>
-    static constexpr bool Sendable = requires { ArgTraits<P>::kType; };
+    static constexpr bool Sendable = requires {
+        ArgTraits<P>::kType;
+    };
     template <class P>
-    static constexpr bool Encodable = requires { FieldCodec<SlotType<P>>::TypeName(); };
+    static constexpr bool Encodable = requires {
+        FieldCodec<SlotType<P>>::TypeName();
+    };
 
     template <class P>
     static ParamInfo ParamOf() {
@@ -190,7 +194,8 @@ class ClassBuilder {
             ((ctx.PushIndex(I), FieldCodec<SlotType<A>>::Decode(args[I], std::get<I>(slots), ctx),
               ctx.PopField()),
              ...);
-        }(std::index_sequence_for<A...>{});
+        }
+        (std::index_sequence_for<A...>{});
         if (!ctx.ok())
             throw std::invalid_argument("argument " + ctx.errors().front().field + ": " +
                                         ctx.errors().front().message);
@@ -199,7 +204,7 @@ class ClassBuilder {
             throw std::invalid_argument("an object argument is passed as {\"$ref\": n}");
         for (auto& fixup : ctx.fixups())
             fixup();
-        return [&]<std::size_t... I>(std::index_sequence<I...>) -> json {
+        return [&]<std::size_t... I>(std::index_sequence<I...>)->json {
             using Result = std::remove_cvref_t<R>;
             if constexpr (std::is_void_v<Result>) {
                 fn(self, Unslot<A>(std::get<I>(slots))...);
@@ -212,7 +217,8 @@ class ClassBuilder {
                 fn(self, Unslot<A>(std::get<I>(slots))...);
                 return nullptr;
             }
-        }(std::index_sequence_for<A...>{});
+        }
+        (std::index_sequence_for<A...>{});
     }
 
     ClassInfo& info_;

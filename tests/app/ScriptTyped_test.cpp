@@ -44,18 +44,22 @@ struct GoodCase {
 };
 
 const std::vector<GoodCase> kGoodCases = {
-    {"expect field @P test::ValueProbe lives 3", ExpectField{T("P"), "test::ValueProbe", "lives", {3}}},
-    {"expect field @P test::ValueProbe lives -2", ExpectField{T("P"), "test::ValueProbe", "lives", {-2}}},
+    {"expect field @P test::ValueProbe lives 3",
+     ExpectField{T("P"), "test::ValueProbe", "lives", {3}}},
+    {"expect field @P test::ValueProbe lives -2",
+     ExpectField{T("P"), "test::ValueProbe", "lives", {-2}}},
     {"expect field @P test::ValueProbe speed 1.5",
      ExpectField{T("P"), "test::ValueProbe", "speed", {1.5}}},
-    {"expect field @P test::ValueProbe speed 2", ExpectField{T("P"), "test::ValueProbe", "speed", {2.0}}},
+    {"expect field @P test::ValueProbe speed 2",
+     ExpectField{T("P"), "test::ValueProbe", "speed", {2.0}}},
     {"expect field @P test::ValueProbe title \"Two words\"",
      ExpectField{T("P"), "test::ValueProbe", "title", {std::string("Two words")}}},
     {"expect field @P test::ValueProbe title 42",
      ExpectField{T("P"), "test::ValueProbe", "title", {std::string("42")}}},
     {"expect field @P test::ValueProbe title \"\"",
      ExpectField{T("P"), "test::ValueProbe", "title", {std::string()}}},
-    {"expect field @P test::ValueProbe ready true", ExpectField{T("P"), "test::ValueProbe", "ready", {true}}},
+    {"expect field @P test::ValueProbe ready true",
+     ExpectField{T("P"), "test::ValueProbe", "ready", {true}}},
     {"expect field @P test::ValueProbe mood Busy",
      ExpectField{T("P"), "test::ValueProbe", "mood", {std::string("Busy")}}},
     {"expect field @P test::ValueProbe mood \"Calm\"",
@@ -74,13 +78,16 @@ const std::vector<GoodCase> kGoodCases = {
      ExpectField{T("P"), "test::ValueProbe", "offset", L({{1.0}, {2.0}, {3.0}})}},
     {"expect field @P test::ValueProbe offset [ 1 , 2 , 3 ]",
      ExpectField{T("P"), "test::ValueProbe", "offset", L({{1.0}, {2.0}, {3.0}})}},
-    {"expect field @P test::ValueProbe counts []", ExpectField{T("P"), "test::ValueProbe", "counts", L({})}},
+    {"expect field @P test::ValueProbe counts []",
+     ExpectField{T("P"), "test::ValueProbe", "counts", L({})}},
     {"expect field @P test::ValueProbe counts [7]",
      ExpectField{T("P"), "test::ValueProbe", "counts", L({{7}})}},
     {"call @P test::ValueProbe Reset", Call{T("P"), "test::ValueProbe", "Reset", {}}},
     {"call @P test::ValueProbe Add 2 -3", Call{T("P"), "test::ValueProbe", "Add", {{2}, {-3}}}},
     {"call @P test::ValueProbe Join [a, \"b c\", \"\"] \"-\"",
-     Call{T("P"), "test::ValueProbe", "Join",
+     Call{T("P"),
+          "test::ValueProbe",
+          "Join",
           {L({{std::string("a")}, {std::string("b c")}, {std::string()}}), {std::string("-")}}}},
     {"call @P test::ValueProbe Aim [0, 1, 0] @Player",
      Call{T("P"), "test::ValueProbe", "Aim", {L({{0.0}, {1.0}, {0.0}}), {T("Player")}}}},
@@ -92,8 +99,7 @@ const std::vector<GoodCase> kGoodCases = {
     {"call @P test::ValueProbe Half 3\nexpect result 1.5", ExpectResult{{1.5}}},
     {"call @P test::ValueProbe Target\nexpect result none", ExpectResult{{NoObject{}}}},
     {"call @P test::ValueProbe Target\nexpect result A/B", ExpectResult{{P({"A", "B"})}}},
-    {"call @P test::ValueProbe Join [a] x\nexpect result \"a\"",
-     ExpectResult{{std::string("a")}}},
+    {"call @P test::ValueProbe Join [a] x\nexpect result \"a\"", ExpectResult{{std::string("a")}}},
     {"call @P test::ValueProbe Add 1 2\nexpect result 3\nexpect result 3", ExpectResult{{3}}},
     {"expect enabled HUD test::ValueProbe", ExpectEnabled{P({"HUD"}), "test::ValueProbe", true}},
 };
@@ -140,7 +146,8 @@ const std::vector<BadCase> kBadCases = {
     {"call @P ValueProbe Nothing 1 2", "1:9", "unknown class 'ValueProbe'"},
     {"call @P test::ValueProbe", "1:25", "missing OPERATION"},
     // Values of the wrong kind.
-    {"expect field @P test::ValueProbe lives 1.5", "1:40", "VALUE must be a whole number, not '1.5'"},
+    {"expect field @P test::ValueProbe lives 1.5", "1:40",
+     "VALUE must be a whole number, not '1.5'"},
     {"expect field @P test::ValueProbe lives \"3\"", "1:40", "VALUE must be a whole number"},
     {"expect field @P test::ValueProbe lives 9999999999", "1:40", "VALUE is out of range"},
     {"expect field @P test::ValueProbe speed fast", "1:40", "VALUE must be a number, not 'fast'"},
@@ -155,19 +162,23 @@ const std::vector<BadCase> kBadCases = {
     {"expect field @P test::ValueProbe offset 1", "1:41", "VALUE must be a list of 3 of a number"},
     {"expect field @P test::ValueProbe offset [1, 2]", "1:41",
      "VALUE must be a list of 3 of a number, not a list of 2"},
-    {"expect field @P test::ValueProbe offset [1, x, 3]", "1:45", "VALUE must be a number, not 'x'"},
+    {"expect field @P test::ValueProbe offset [1, x, 3]", "1:45",
+     "VALUE must be a number, not 'x'"},
     {"expect field @P test::ValueProbe offset [1, 2, 3", "1:49", "unterminated list: missing ']'"},
     {"expect field @P test::ValueProbe offset [1 2 3]", "1:44", "expected ',' or ']' in the list"},
     {"expect field @P test::ValueProbe offset [1,,3]", "1:44", "missing a value in the list"},
-    {"expect field @P test::ValueProbe offset [1, 2, 3]x", "1:50", "unexpected text after the list"},
+    {"expect field @P test::ValueProbe offset [1, 2, 3]x", "1:50",
+     "unexpected text after the list"},
     {"expect field @P test::ValueProbe offset [1, 2, 3] 4", "1:51", "unexpected '4'"},
     {"expect field @P test::ValueProbe counts [[1]]", "1:42", "must be a whole number, not a list"},
     // Arguments.
     {"call @P test::ValueProbe Add 1", "1:31", "missing argument 2 of Add (it takes 2: int, int)"},
     {"call @P test::ValueProbe Add 1 2 3", "1:34", "unexpected '3'"},
-    {"call @P test::ValueProbe Add 1 x", "1:32", "argument 2 of Add must be a whole number, not 'x'"},
+    {"call @P test::ValueProbe Add 1 x", "1:32",
+     "argument 2 of Add must be a whole number, not 'x'"},
     {"call @P test::ValueProbe Reset 1", "1:32", "unexpected '1'"},
-    {"call @P test::ValueProbe SetMood Sleepy", "1:34", "argument 1 of SetMood must be one of Calm, Busy"},
+    {"call @P test::ValueProbe SetMood Sleepy", "1:34",
+     "argument 1 of SetMood must be one of Calm, Busy"},
     {"call @P test::ValueProbe Join a b", "1:31", "argument 1 of Join must be a list of a text"},
     // Results.
     {"call @P test::ValueProbe Reset\nexpect result 1", "2:15", "Reset returns nothing"},
@@ -243,9 +254,11 @@ TEST_F(ScriptRunTest, FieldsCompareByKind) {
              Case{"expect field Probe test::ValueProbe lives 4",
                   "run.txt:1: expected test::ValueProbe.lives on Probe to be 4, it is 3"},
              Case{"expect field Probe test::ValueProbe speed 1.5001", "it is 1.5"},
-             Case{"expect field Probe test::ValueProbe title probe", "to be \"probe\", it is \"Probe\""},
+             Case{"expect field Probe test::ValueProbe title probe",
+                  "to be \"probe\", it is \"Probe\""},
              Case{"expect field Probe test::ValueProbe mood Calm", "it is \"Busy\""},
-             Case{"expect field Probe test::ValueProbe target none", "to be none, it is \"Player\""},
+             Case{"expect field Probe test::ValueProbe target none",
+                  "to be none, it is \"Player\""},
              Case{"expect field Probe test::ValueProbe target Checkpoints/CP1", "it is \"Player\""},
              Case{"expect field Probe test::ValueProbe target Nobody", "no object Nobody"},
              Case{"expect field Probe test::ValueProbe counts [1, 2, 3]", "it is [1, 2]"},
@@ -278,8 +291,8 @@ TEST_F(ScriptRunTest, CallPassesEveryArgumentAndKeepsTheResult) {
 TEST_F(ScriptRunTest, ACallOnAMissingObjectOrComponentFails) {
     EXPECT_THAT(Run("call Nobody test::ValueProbe Reset\n"), HasSubstr("no object Nobody"));
     ScriptRunner again(world.world(), "run.txt", 0.02);
-    const ParseResult parsed = ScriptParser::Parse("call Probe test::ValueProbe Aim [0, 0, 0] Nobody",
-                                                   "run.txt", ValueProbe::Classes());
+    const ParseResult parsed = ScriptParser::Parse(
+        "call Probe test::ValueProbe Aim [0, 0, 0] Nobody", "run.txt", ValueProbe::Classes());
     EXPECT_FALSE(again.Run(parsed.commands));
     EXPECT_THAT(again.failure(), HasSubstr("no object Nobody"));
     EXPECT_EQ(world.Object("Probe").GetComponent<ValueProbe>()->offset, glm::vec3(1, 2, 3));
@@ -303,7 +316,8 @@ TEST_F(ScriptRunTest, GoneEnabledNearAndFacing) {
         const char* failure;
     };
     for (const Case& c : {
-             Case{"expect enabled Probe engine::Camera", "expected engine::Camera on Probe to be enabled"},
+             Case{"expect enabled Probe engine::Camera",
+                  "expected engine::Camera on Probe to be enabled"},
              Case{"expect disabled Player engine::Camera", "Player has no engine::Camera"},
              Case{"expect near @Player 1 0 3 0.5", "it is at (1.0, 0.0, 2.0), 1.0 away"},
              Case{"expect near @Player at Probe 2", "within 2.0 of Probe"},
@@ -380,8 +394,8 @@ TEST_F(ScriptRunTest, AdvertsUnderScriptControl) {
     EXPECT_THAT(runFresh("ads complete\n"), HasSubstr("no rewarded video is showing"));
     EXPECT_EQ(paid, 1);
     ScriptRunner marked(world.world(), "ads.txt", 0.02);
-    const ParseResult parsed = ScriptParser::Parse("log mark\nexpect ad interstitial 1\n", "ads.txt",
-                                                   ValueProbe::Classes());
+    const ParseResult parsed = ScriptParser::Parse("log mark\nexpect ad interstitial 1\n",
+                                                   "ads.txt", ValueProbe::Classes());
     EXPECT_FALSE(marked.Run(parsed.commands));
     EXPECT_THAT(marked.failure(),
                 HasSubstr("expected a request for the interstitial advert at placement 1 since "

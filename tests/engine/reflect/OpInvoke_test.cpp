@@ -59,8 +59,8 @@ TEST_F(OpInvokeTest, InvokeReadsEveryArgumentAndReturnsTheResult) {
     EXPECT_EQ(probe->lives, 0);
 
     GameObject& other = world.Object("Other");
-    EXPECT_TRUE(Invoke("Aim", json::array({json::array({4, 5, 6}), {{"$ref", 0}}}), {&other})
-                    .is_null());
+    EXPECT_TRUE(
+        Invoke("Aim", json::array({json::array({4, 5, 6}), {{"$ref", 0}}}), {&other}).is_null());
     EXPECT_EQ(probe->offset, glm::vec3(4, 5, 6));
     EXPECT_EQ(probe->target.Get(), &other);
     EXPECT_EQ(Invoke("Target", json::array()), json("Other"));
