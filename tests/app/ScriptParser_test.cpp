@@ -548,8 +548,11 @@ TEST_F(ScriptFileTest, EndlessDeviceIsRefusedWithoutReadingItAll) {
 class ScriptFormatDocTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto path =
-            std::filesystem::path(__FILE__).parent_path() / "../../docs/script-format.md";
+        // ctest runs from the source folder; __FILE__ may be relative to the build folder
+        // (a compiler cache rewrites it).
+        auto path = std::filesystem::path("docs/script-format.md");
+        if (!std::filesystem::exists(path))
+            path = std::filesystem::path(__FILE__).parent_path() / "../../docs/script-format.md";
         std::ifstream in(path, std::ios::binary);
         ASSERT_TRUE(in) << "cannot open " << path;
         std::stringstream buffer;
