@@ -25,6 +25,7 @@ struct RunOptions {
     bool failOnError = false;
     std::string screenshot;
     int width = 1280, height = 720;
+    std::string ads = "house";
 };
 
 Game::Options GameOptions(const RunOptions& o) {
@@ -32,6 +33,9 @@ Game::Options GameOptions(const RunOptions& o) {
     options.storePath = o.store;
     options.memoryStore = o.memoryStore;
     if (!o.assets.empty()) options.assets = o.assets;
+    options.ads = o.ads == "scripted" ? Game::Options::Ads::Scripted
+                  : o.ads == "off"    ? Game::Options::Ads::Off
+                                      : Game::Options::Ads::House;
     return options;
 }
 
@@ -147,6 +151,11 @@ int Cli::Main(int argc, char** argv, std::ostream& out, std::ostream& err, const
                  "Keep the store in memory: a fresh start, nothing saved");
     app.add_option("--assets", o.assets, "Assets folder (default: $HOMEDAY_ASSETS or the build's)");
     app.add_flag("--fail-on-error", o.failOnError, "Exit 1 when the log has an error line");
+    app.add_option("--ads", o.ads,
+                   "Adverts: house (the desktop simulation), scripted (the script's ads "
+                   "commands; headless only) or off (none available)")
+        ->check(CLI::IsMember({"house", "scripted", "off"}))
+        ->capture_default_str();
 
     std::vector<std::string> checkFiles;
     CLI::App* check = app.add_subcommand("check", "Check scene, template and sound files");
@@ -197,6 +206,11 @@ int Cli::Main(int argc, char** argv, std::ostream& out, std::ostream& err, const
     // hand-driven clock.
     if (!o.script.empty() || dt->count() > 0 || o.failOnError) {
         err << "homeday: --script, --dt and --fail-on-error need --headless or --screenshot\n";
+        return 2;
+    }
+    if (o.ads == "scripted") {
+        err << "homeday: --ads scripted is driven by a script: it needs --headless or "
+               "--screenshot\n";
         return 2;
     }
     if (!player.window) {
