@@ -4,7 +4,8 @@
 // - BM_AnimatorAssetParse/N: reading an animator asset of one layer with N states
 //   (each checked against the others for duplicates).
 // - BM_PhysicsTeardown/N: tearing down a scene of N box colliders in a touching line,
-//   the physics world with it (the game's shutdown).
+//   the physics world with it (the game's shutdown). Sizes stop at 30,000: the untimed
+//   first step that sets the line up grows faster than linearly inside Bullet.
 // - BM_HudStarts/N: the frame in which N copies of the game's HUD template start; each
 //   looks for the screen fader in use.
 #include <benchmark/benchmark.h>
@@ -80,7 +81,7 @@ void BM_PhysicsTeardown(benchmark::State& state) {
 BENCHMARK(BM_PhysicsTeardown)
     ->Arg(1'000)
     ->Arg(10'000)
-    ->Arg(100'000)
+    ->Arg(30'000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
