@@ -1,6 +1,8 @@
 #include "app/runner/Cli.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
 
 #include "app/runner/PlayScriptRule.h"
 #include "app/runner/SceneCheck.h"
@@ -120,6 +122,36 @@ std::string ParseSize(const std::string& text, int& width, int& height) {
     return {};
 }
 
+// The whole text as a number, or nothing: no sign, spaces or trailing letters.
+template <class T>
+std::optional<T> ParseNumber(const std::string& text) {
+    T value{};
+    if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// Both are read as text and checked here: a number CLI11 would convert with wrapping or
+// rounding, or a frame length of infinity, is refused instead.
+std::string ParseFramesAndDt(const std::string& frames, const std::string& dt, RunOptions& o) {
+    if (!frames.empty()) {
+        const auto n = ParseNumber<std::int64_t>(frames);
+        if (!n || *n > Cli::kMaxFrames)
+            return "--frames must be a whole number from 0 to " + std::to_string(Cli::kMaxFrames) +
+                   ", not '" + frames + "'";
+        o.frames = *n;
+    }
+    if (!dt.empty()) {
+        const auto s = ParseNumber<double>(dt);
+        if (!s || !std::isfinite(*s) || !(*s > 0.0) || *s > Cli::kMaxDt)
+            return "--dt must be a frame length in seconds, more than 0 and at most 1, not '" + dt +
+                   "'";
+        o.dt = *s;
+    }
+    return {};
+}
+
 }  // namespace
 
 int Cli::Main(int argc, char** argv, std::ostream& out, std::ostream& err, const Player& player) {
@@ -139,12 +171,13 @@ int Cli::Main(int argc, char** argv, std::ostream& out, std::ostream& err, const
     app.add_option("--scene", o.scene, "Scene to start in")->capture_default_str();
     app.add_option("--script", o.script, "Input script to play (docs/script-format.md)")
         ->check(CLI::ExistingFile);
-    app.add_option("--frames", o.frames,
-                   "Frames to run after the script; in the window, quit after that many")
-        ->check(CLI::NonNegativeNumber);
-    CLI::Option* dt = app.add_option("--dt", o.dt, "Frame length in seconds")
-                          ->check(CLI::PositiveNumber)
-                          ->capture_default_str();
+    std::string framesText, dtText;
+    app.add_option("--frames", framesText,
+                   "Frames to run after the script (0 to 10000000); in the window, quit after "
+                   "that many");
+    CLI::Option* dt =
+        app.add_option("--dt", dtText, "Frame length in seconds, more than 0 and at most 1")
+            ->default_str("0.02");
     app.add_option("--seed", o.seed, "Seed of the game's random numbers");
     app.add_option("--store", o.store, "Store file (default: the user's data directory)");
     app.add_flag("--memory-store", o.memoryStore,
@@ -173,6 +206,10 @@ int Cli::Main(int argc, char** argv, std::ostream& out, std::ostream& err, const
         return app.exit(e, out, err);
     }
 
+    if (std::string e = ParseFramesAndDt(framesText, dtText, o); !e.empty()) {
+        err << "homeday: " << e << "\n";
+        return 2;
+    }
     if (*check) return SceneCheck::Run(checkFiles, out) == 0 ? 0 : 1;
     if (*checkPlay) return PlayScriptRule::CheckFiles(playFiles, out) == 0 ? 0 : 1;
     if (*schema) {

@@ -95,6 +95,19 @@ TEST(CliTest, RefusesWhatTheWindowCannotDo) {
              Case{{"--screenshot", "a.png", "--size", "8x8"}, "16 to 8192"},
              Case{{"--screenshot", "a.png", "--size", "640x99999"}, "not '640x99999'"},
              Case{{"--screenshot", "a.png", "--size", "-640x480"}, "--size must be"},
+             // A frame of more than a second, or of no number, is refused, not run.
+             Case{{"--headless", "--dt", "1e300"}, "--dt must be a frame length in seconds"},
+             Case{{"--headless", "--dt", "1.5"}, "at most 1, not '1.5'"},
+             Case{{"--headless", "--dt", "inf"}, "not 'inf'"},
+             Case{{"--headless", "--dt", "nan"}, "not 'nan'"},
+             Case{{"--headless", "--dt", "0"}, "more than 0"},
+             Case{{"--headless", "--dt", "0.02s"}, "not '0.02s'"},
+             // Past the maximum is refused rather than wrapped or rounded.
+             Case{{"--headless", "--frames", "10000001"}, "from 0 to 10000000"},
+             Case{{"--headless", "--frames", "18446744073709551617"}, "from 0 to 10000000"},
+             Case{{"--headless", "--frames", "1e9"}, "not '1e9'"},
+             Case{{"--headless", "--frames", "-1"}, "not '-1'"},
+             Case{{"--frames", "99999999999"}, "--frames must be a whole number"},
          }) {
         CliRun r = Call(c.args, fake.Hooks());
         EXPECT_EQ(r.status, 2) << c.args[0];
