@@ -91,7 +91,7 @@ void WindowPlayer::Key(const SDL_KeyboardEvent& e, bool down) {
     // The advert has the screen, as it would on a phone: the back key closes it once its
     // close button shows, and no key reaches the held game.
     if (heldForAdvert_) {
-        if (down && (key == SDLK_ESCAPE || key == SDLK_AC_BACK)) game_.ads().Close();
+        if (down && (key == SDLK_ESCAPE || key == SDLK_AC_BACK)) game_.CloseAdvert();
         return;
     }
     if (KeyNames::Axis(e.keysym.scancode).axis) {

@@ -36,7 +36,8 @@ class Input {
     // How far a pointer was dragged over the screen's free area this frame (a press that no
     // UI element took, or the mouse with its right button held), in screen heights: x to
     // the right, y up. What turns a view by hand.
-    glm::vec2 pointerDrag() const { return drag_; }
+    // A look drag is play input too, so a popup holds it back like the stick.
+    glm::vec2 pointerDrag() const { return gameplayBlocked_ ? glm::vec2(0.0f) : drag_; }
     // Queued for the next frame; several drags between two frames add up.
     void QueuePointerDrag(glm::vec2 screenHeights) { pendingDrag_ += screenHeights; }
     // -1 while only `negative` is held, 1 while only `positive` is, else 0.

@@ -339,6 +339,35 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Pairs first, each found by its hash: then no removal below has a pair to look for.
+    void DropAll() {
+        btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
+        btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+        for (int i = pairs.size() - 1; i >= 0; --i)
+            cache->removeOverlappingPair(pairs[i].m_pProxy0, pairs[i].m_pProxy1, &dispatcher);
+        for (ColliderEntry* e : standalone) {
+            dynamics.removeCollisionObject(e->btObject.get());
+            e->btObject.reset();
+        }
+        for (BodyEntry* b : bodyList) {
+            b->rb->velocity_ = Glm(b->body->getLinearVelocity());
+            b->rb->angularVelocity_ = Glm(b->body->getAngularVelocity());
+            DropVehicle(*b);
+            dynamics.removeRigidBody(b->body.get());
+        }
+        standalone.clear();
+        bodyList.clear();
+        inside.clear();
+        found.clear();
+        pending.clear();
+        enters.clear();
+        stays.clear();
+        ++removals;
+        // Bodies hold shapes of their parts: they go first.
+        bodies.clear();
+        colliders.clear();
+    }
+
     void DropVehicle(BodyEntry& b) {
         if (!b.vehicle) return;
         dynamics.removeAction(b.vehicle->vehicle.get());
@@ -671,6 +700,10 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique
 PhysicsWorld::~PhysicsWorld() {
     if (world_.Service<PhysicsWorld>() == this) world_.SetService<PhysicsWorld>(nullptr);
     world_.RemoveSystem(this);
+}
+
+void PhysicsWorld::OnShutdown() {
+    impl_->DropAll();
 }
 
 glm::vec3 PhysicsWorld::gravity() const {

@@ -38,6 +38,9 @@ class PhysicsWorld : public WorldSystem, public std::enable_shared_from_this<Phy
     void setGravity(const glm::vec3& g);
 
     void FixedStep() override;
+    // Empties the simulation in one go, without trigger exits: removed one by one, Bullet
+    // walks every pair of the world for each collider.
+    void OnShutdown() override;
     // Brings the simulation's copy of every collider and kinematic body to its transform.
     // Each step begins with it; queries between steps see the poses of the last step
     // unless the caller syncs first.
