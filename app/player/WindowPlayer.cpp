@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/player/JniAndroidBridge.h"
 #include "app/player/KeyNames.h"
 #include "app/player/SdlAssetSource.h"
 #include "engine/audio/sdl/MixerAudioDevice.h"
@@ -304,6 +305,15 @@ int WindowPlayer::Run(const runner::Cli::WindowRequest& request, std::ostream& o
     if (!soundError.empty()) world.log().Warning(soundError + "; the game plays silently");
     if (request.seed) world.random().Seed(*request.seed);
 
+#ifdef __ANDROID__
+    // The phone's own bridge in place of the recording one; it goes before the game does.
+    JniAndroidBridge android;
+    world.SetService<engine::AndroidBridge>(&android);
+    struct BridgeGuard {
+        runner::Game& game;
+        ~BridgeGuard() { game.world().SetService<engine::AndroidBridge>(&game.android()); }
+    } bridgeGuard{game};
+#endif
     engine::Renderer renderer(world.scenes().assets());
     WindowPlayer player(game, *context, renderer);
     game.platform().quitHandler = [&player] { player.running_ = false; };
