@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "frontend/StoreLinks.h"
@@ -62,12 +64,13 @@ TEST_F(SplashGameTest, CloseHidesOnlyThePanel) {
 }
 
 TEST_F(SplashGameTest, EachLinkOpensItsOwnGamesStorePage) {
-    const std::vector<void (frontend::splashgame::*)()> links{
-        &frontend::splashgame::game1link, &frontend::splashgame::game2link,
-        &frontend::splashgame::game3link, &frontend::splashgame::game4link};
+    frontend::splashgame& g = *game;
+    const std::vector<std::function<void()>> links{[&g] { g.game1link(); }, [&g] { g.game2link(); },
+                                                   [&g] { g.game3link(); },
+                                                   [&g] { g.game4link(); }};
     std::vector<std::string> expected;
     for (std::size_t i = 0; i < links.size(); ++i) {
-        (game->*links[i])();
+        links[i]();
         expected.emplace_back(frontend::StoreLinks::crossPromotion[i]);
     }
     EXPECT_EQ(f.platform().openedURLs(), expected);
