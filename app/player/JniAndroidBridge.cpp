@@ -144,8 +144,8 @@ jobject JniAndroidBridge::Find(JNIEnv* env, jclass cls, const std::string& name,
     auto members = static_cast<jobjectArray>(env->CallObjectMethod(cls, list));
     Check(env, "cannot list the members of the class");
     Local lm{env, members};
-    jclass executable = env->FindClass(constructor ? "java/lang/reflect/Constructor"
-                                                   : "java/lang/reflect/Method");
+    jclass executable =
+        env->FindClass(constructor ? "java/lang/reflect/Constructor" : "java/lang/reflect/Method");
     Local le{env, executable};
     jmethodID getName = env->GetMethodID(executable, "getName", "()Ljava/lang/String;");
     jmethodID getTypes = env->GetMethodID(executable, "getParameterTypes", "()[Ljava/lang/Class;");
@@ -197,10 +197,9 @@ jobject JniAndroidBridge::Find(JNIEnv* env, jclass cls, const std::string& name,
         }
     }
     Check(env, "cannot look up " + name);
-    throw engine::AndroidBridgeError("android: no public " +
-                                     (constructor ? std::string("constructor") : name) +
-                                     " taking these " + std::to_string(args.size()) +
-                                     " argument(s)");
+    throw engine::AndroidBridgeError(
+        "android: no public " + (constructor ? std::string("constructor") : name) +
+        " taking these " + std::to_string(args.size()) + " argument(s)");
 }
 
 engine::JavaObject JniAndroidBridge::Hold(JNIEnv* env, jobject local) {
