@@ -10,6 +10,9 @@ namespace engine {
 
 namespace {
 
+// Beyond this a value is a typing error, and blends of such values would overflow a float.
+constexpr double kMaxValue = 1e6;
+
 bool IsNumber(const json& j) {
     return j.is_number() && std::isfinite(j.get<double>());
 }
@@ -22,9 +25,10 @@ std::optional<ClipFault> ReadNumbers(const json& j, const std::string& at, std::
             at, "expected a list of " + std::to_string(n) + " numbers, got " +
                     (j.is_array() ? "a list of " + std::to_string(j.size()) : JsonTypeName(j))};
     for (std::size_t i = 0; i < n; ++i) {
-        if (!IsNumber(j[i]))
-            return ClipFault{at + "[" + std::to_string(i) + "]",
-                             "expected a number, got " + JsonTypeName(j[i])};
+        const std::string item = at + "[" + std::to_string(i) + "]";
+        if (!IsNumber(j[i])) return ClipFault{item, "expected a number, got " + JsonTypeName(j[i])};
+        if (std::abs(j[i].get<double>()) > kMaxValue)
+            return ClipFault{item, "a value lies within -1000000 and 1000000"};
         out[static_cast<glm::length_t>(i)] = j[i].get<float>();
     }
     return std::nullopt;
