@@ -187,11 +187,12 @@ int Cli::Main(int argc, char** argv, std::ostream& out, std::ostream& err, const
                  "Keep the store in memory: a fresh start, nothing saved");
     app.add_option("--assets", o.assets, "Assets folder (default: $HOMEDAY_ASSETS or the build's)");
     app.add_flag("--fail-on-error", o.failOnError, "Exit 1 when the log has an error line");
-    app.add_option("--ads", o.ads,
-                   "Adverts: house (the desktop simulation), scripted (the script's ads "
-                   "commands; headless only) or off (none available)")
-        ->check(CLI::IsMember({"house", "scripted", "off"}))
-        ->capture_default_str();
+    CLI::Option* adsOption =
+        app.add_option("--ads", o.ads,
+                       "Adverts: house (the desktop simulation), scripted (the script's ads "
+                       "commands; headless only) or off (none available)")
+            ->check(CLI::IsMember({"house", "scripted", "off"}))
+            ->capture_default_str();
 
     std::vector<std::string> checkFiles;
     CLI::App* check = app.add_subcommand("check", "Check scene, template and sound files");
@@ -260,6 +261,7 @@ int Cli::Main(int argc, char** argv, std::ostream& out, std::ostream& err, const
     WindowRequest request;
     request.scene = o.scene;
     request.game = GameOptions(o);
+    request.game.adsFromStore = adsOption->count() == 0;
     request.seed = o.seed;
     request.frames = o.frames;
     return player.window(request, out, err);

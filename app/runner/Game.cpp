@@ -44,7 +44,11 @@ Game::Game(const Options& options) : world_(std::make_unique<engine::World>(Clas
     if (!audio_)
         audio_ = std::make_unique<engine::RecordingAudioDevice>(world_->time(), &world_->log());
     world_->SetService<engine::AudioDevice>(audio_.get());
-    switch (options.ads) {
+    Options::Ads ads = options.ads;
+    if (options.adsFromStore && ads == Options::Ads::House && store_->HasKey("ads") &&
+        store_->GetString("ads") == "off")
+        ads = Options::Ads::Off;
+    switch (ads) {
         case Options::Ads::House: {
             auto house = std::make_unique<engine::HouseAds>(*world_);
             houseAds_ = house.get();

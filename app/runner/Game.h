@@ -41,6 +41,9 @@ class Game {
         // and scripts, or none at all.
         enum class Ads { House, Scripted, Off };
         Ads ads = Ads::House;
+        // The window player without --ads: the player's own setting, the store's key "ads"
+        // holding the text "off", turns the house adverts off. The command line wins.
+        bool adsFromStore = false;
     };
 
     explicit Game(const Options& options);

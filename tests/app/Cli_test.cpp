@@ -8,6 +8,7 @@
 
 #include "app/runner/Cli.h"
 #include "engine/kits/ads/AdsSdk.h"
+#include "engine/kits/ads/HouseAds.h"
 #include "engine/scene/SceneManager.h"
 
 namespace runner {
@@ -229,6 +230,58 @@ TEST(CliTest, AdsModeChoosesTheAdvertsOfTheRun) {
     EXPECT_NE(r.err.find("needs the scripted adverts: run with --ads scripted"), std::string::npos)
         << r.err;
     std::filesystem::remove(script);
+}
+
+// The window reads the player's setting only when the command line leaves the adverts open.
+TEST(CliTest, TheWindowTakesTheAdsSettingUnlessTheCommandLineNamesAMode) {
+    FakePlayer fake;
+    Call({"--memory-store"}, fake.Hooks());
+    EXPECT_TRUE(fake.request.game.adsFromStore);
+    Call({"--memory-store", "--ads", "house"}, fake.Hooks());
+    EXPECT_FALSE(fake.request.game.adsFromStore);
+    EXPECT_EQ(fake.request.game.ads, Game::Options::Ads::House);
+}
+
+TEST(GameTest, TheStoredAdsSettingTurnsTheHouseAdvertsOff) {
+    const auto dir = std::filesystem::temp_directory_path() / "game_ads_setting_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    Game::Options options;
+    options.storePath = dir / "store.sqlite";
+    struct Case {
+        const char* stored;  // nullptr: no key
+        bool fromStore;
+        bool houseAds;
+    };
+    const Case cases[] = {
+        {nullptr, true, true},                        // nothing set
+        {"on", true, true},    {"OFF", true, true},   // only the exact text turns them off
+        {"off", true, false},  {"off", false, true},  // the command line named a mode
+    };
+    for (const Case& c : cases) {
+        {
+            Game setup(options);
+            if (c.stored)
+                setup.store().SetString("ads", c.stored);
+            else
+                setup.store().DeleteKey("ads");
+        }
+        options.adsFromStore = c.fromStore;
+        Game game(options);
+        EXPECT_EQ(dynamic_cast<engine::HouseAds*>(&game.ads()) != nullptr, c.houseAds)
+            << (c.stored ? c.stored : "(none)") << " fromStore " << c.fromStore;
+    }
+    // A setting of another type is no "off".
+    {
+        Game setup(options);
+        setup.store().SetInt("ads", 0);
+    }
+    options.adsFromStore = true;
+    {
+        Game game(options);
+        EXPECT_NE(dynamic_cast<engine::HouseAds*>(&game.ads()), nullptr);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(CliTest, WithAdvertsOffNoVideoIsReadyAndNoneShows) {
