@@ -10,6 +10,7 @@
 #include "engine/kits/FootController.h"
 #include "engine/kits/HudNavigationSystem.h"
 #include "engine/kits/Joystick.h"
+#include "engine/kits/SpeechBubbles.h"
 #include "engine/kits/SquaredScreenFader.h"
 #include "engine/kits/vehicle/VehicleCamera.h"
 #include "engine/kits/vehicle/VehicleController.h"
@@ -54,6 +55,7 @@ void RegisterEngineClasses(Registry& registry) {
     registry.Add<Animator>("engine::Animator");
     registry.Add<SquaredScreenFader>("engine::SquaredScreenFader");
     registry.Add<Joystick>("engine::Joystick");
+    registry.Add<SpeechBubbles>("engine::SpeechBubbles");
     registry.Add<HudNavigationSystem>("engine::HudNavigationSystem");
     registry.Add<FootController>("engine::FootController");
     registry.Add<VehicleController>("engine::VehicleController");
