@@ -49,7 +49,7 @@ int SpeechBubbles::AddSpeechBubble(Transform* follow, const std::string& text, i
     b.shownAt = world().time().time();
     const float life = std::isfinite(lifetime) && lifetime > 0.0f ? lifetime : defaultLifetime;
     b.endsAt = b.shownAt + life;
-    const std::string who = follow ? follow->gameObject().name() : std::string("nobody");
+    const std::string who = follow ? follow->gameObject().Path() : std::string("nobody");
     print("Speech bubble " + std::to_string(b.id) + " (" + LookName(b.look) + ") over " + who +
           ": " + text);
     bubbles_.push_back(std::move(b));
