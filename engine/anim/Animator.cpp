@@ -87,6 +87,7 @@ std::optional<int> Animator::Accept(const std::string& state, int layer, const c
 bool Animator::Switch(const std::string& state, int layer, double blendSeconds, const char* how) {
     auto target = Accept(state, layer, how);
     if (!target) return false;
+    if (states_[*target] != state) switchedAt_[*target] = world().time().time();
     states_[*target] = state;
     if (blendSeconds > kTimeEpsilon)
         blendEnds_[*target] = world().time().time() + blendSeconds;
@@ -134,6 +135,8 @@ void Animator::Awake() {
     // object before it ever woke is dropped, as a rebind would.
     states_.clear();
     blendEnds_.clear();
+    switchedAt_.clear();
+    poseRuns_.clear();
     LoadController();
     if (asset_)
         for (const auto& layer : asset_->layers())
@@ -142,6 +145,52 @@ void Animator::Awake() {
         if (defaultStates[i].empty()) continue;
         const int layer = static_cast<int>(i);
         if (Accept(defaultStates[i], layer, "defaultStates")) states_[layer] = defaultStates[i];
+    }
+}
+
+void Animator::Update() {
+    LoadController();
+    if (!asset_) return;
+    FollowParameters();
+    MovePosedChildren();
+}
+
+void Animator::FollowParameters() {
+    for (const auto& layer : asset_->layers()) {
+        if (layer.parameter.empty()) continue;
+        auto it = layer.values.find(GetInteger(layer.parameter));
+        if (it == layer.values.end() || CurrentState(layer.index) == it->second) continue;
+        Switch(it->second, layer.index, 0.0, "parameter");
+    }
+}
+
+void Animator::MovePosedChildren() {
+    const auto& poses = asset_->poses();
+    if (poses.empty()) return;
+    poseRuns_.resize(poses.size());
+    const double now = world().time().time();
+    for (std::size_t i = 0; i < poses.size(); ++i) {
+        const AnimatorAsset::Pose& pose = poses[i];
+        const int layer = asset_->LayerOf(pose.state);
+        if (CurrentState(layer) != pose.state) continue;
+        GameObject* child = gameObject().Find(pose.child);
+        if (!child) continue;
+        Transform& t = child->transform();
+        PoseRun& run = poseRuns_[i];
+        const double began = ValueOr(switchedAt_, layer, 0.0);
+        if (run.startedAt != began) {
+            run = {t.localPosition, t.localRotation, began, false};
+        }
+        if (run.done) continue;
+        const double k = pose.seconds > 0.0f ? (now - run.startedAt) / pose.seconds : 1.0;
+        const float a = static_cast<float>(k >= 1.0 ? 1.0 : k <= 0.0 ? 0.0 : k);
+        // Eased at both ends, as a door swings.
+        const float e = a * a * (3.0f - 2.0f * a);
+        if (pose.position) t.localPosition = glm::mix(run.fromPosition, *pose.position, e);
+        if (pose.rotation)
+            t.localRotation =
+                glm::slerp(run.fromRotation, glm::quat(glm::radians(*pose.rotation)), e);
+        run.done = a >= 1.0f;
     }
 }
 

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/anim/AnimatorAsset.h"
 #include "engine/core/Behaviour.h"
 #include "engine/reflect/ClassBuilder.h"
@@ -46,6 +49,9 @@ class Animator : public Behaviour {
     bool GetBool(const std::string& name) const;
 
     void Awake() override;
+    // Layers that follow a parameter switch with it; posed children move to their state's
+    // pose. Nothing to do for an asset without either.
+    void Update() override;
 
     static void Describe(ClassBuilder<Animator>& c) {
         c.field("controller", &Animator::controller);
@@ -61,7 +67,20 @@ class Animator : public Behaviour {
     std::optional<int> Accept(const std::string& state, int layer, const char* how);
     bool Switch(const std::string& state, int layer, double blendSeconds, const char* how);
 
+    // A running move of a posed child: where it set out from, and when.
+    struct PoseRun {
+        glm::vec3 fromPosition{0.0f};
+        glm::quat fromRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        double startedAt = -1.0;
+        bool done = false;
+    };
+    void FollowParameters();
+    void MovePosedChildren();
+
     std::map<int, std::string> states_;
+    // Game time each layer last switched state.
+    std::map<int, double> switchedAt_;
+    std::vector<PoseRun> poseRuns_;
     // Game time at which each layer's blend ends.
     std::map<int, double> blendEnds_;
     std::shared_ptr<const AnimatorAsset> asset_;

@@ -1,6 +1,8 @@
 #include "engine/anim/AnimatorAsset.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "engine/reflect/FieldCodec.h"
 #include "engine/scene/JsonReader.h"
@@ -16,6 +18,61 @@ struct Fault {
     std::string where;
     std::string what;
 };
+
+// A whole decimal integer within int range: "-3", "12"; nothing else.
+bool ParseInt(const std::string& text, int& out) {
+    if (text.empty() || text.size() > 11) return false;
+    std::size_t i = text[0] == '-' ? 1 : 0;
+    if (i == text.size()) return false;
+    long long n = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        n = n * 10 + (text[i] - '0');
+    }
+    if (text[0] == '-') n = -n;
+    if (n < INT32_MIN || n > INT32_MAX) return false;
+    out = static_cast<int>(n);
+    return true;
+}
+
+std::optional<Fault> ReadVec3(const json& j, const std::string& at, glm::vec3& out) {
+    if (!j.is_array() || j.size() != 3) return Fault{at, "expected three numbers"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (!j[i].is_number()) return Fault{at, "expected three numbers"};
+        const double v = j[i].get<double>();
+        if (!std::isfinite(v) || std::abs(v) > 1e6) return Fault{at, "a number out of range"};
+        out[static_cast<glm::length_t>(i)] = static_cast<float>(v);
+    }
+    return std::nullopt;
+}
+
+std::optional<Fault> ReadPose(const json& j, const std::string& at, AnimatorAsset::Pose& out) {
+    if (!j.is_object()) return Fault{at, "expected an object, got " + JsonTypeName(j)};
+    for (const auto& [key, value] : j.items()) {
+        const std::string where = at + "." + key;
+        if (key == "state" || key == "child") {
+            if (!value.is_string() || value.get<std::string>().empty())
+                return Fault{where, "expected a name, got " + JsonTypeName(value)};
+            (key == "state" ? out.state : out.child) = value.get<std::string>();
+        } else if (key == "position" || key == "rotation") {
+            glm::vec3 v{0.0f};
+            if (auto fault = ReadVec3(value, where, v)) return fault;
+            (key == "position" ? out.position : out.rotation) = v;
+        } else if (key == "seconds") {
+            if (!value.is_number() || !std::isfinite(value.get<double>()) ||
+                value.get<double>() < 0 || value.get<double>() > 3600)
+                return Fault{where, "expected seconds from 0 to 3600"};
+            out.seconds = value.get<float>();
+        } else {
+            return Fault{where,
+                         "unknown key (expected state, child, position, rotation or seconds)"};
+        }
+    }
+    if (out.state.empty()) return Fault{at, "missing \"state\""};
+    if (out.child.empty()) return Fault{at, "missing \"child\""};
+    if (!out.position && !out.rotation) return Fault{at, "a pose needs a position or a rotation"};
+    return std::nullopt;
+}
 
 std::optional<Fault> ReadLayer(const json& j, const std::string& at, AnimatorAsset::Layer& out) {
     if (!j.is_object()) return Fault{at, "expected an object, got " + JsonTypeName(j)};
@@ -54,11 +111,35 @@ std::optional<Fault> ReadLayer(const json& j, const std::string& at, AnimatorAss
                 out.states.push_back(std::move(name));
             }
             hasStates = true;
+        } else if (key == "parameter") {
+            if (!value.is_string() || value.get<std::string>().empty())
+                return Fault{where, "expected a parameter name, got " + JsonTypeName(value)};
+            out.parameter = value.get<std::string>();
+        } else if (key == "values") {
+            if (!value.is_object())
+                return Fault{where,
+                             "expected an object of value: state, got " + JsonTypeName(value)};
+            for (const auto& [number, state] : value.items()) {
+                const std::string item = where + "." + number;
+                int n = 0;
+                if (!ParseInt(number, n)) return Fault{item, "expected an integer value as key"};
+                if (!state.is_string())
+                    return Fault{item, "expected a state name, got " + JsonTypeName(state)};
+                out.values[n] = state.get<std::string>();
+            }
         } else {
-            return Fault{where, "unknown key (expected layer, name, default or states)"};
+            return Fault{where,
+                         "unknown key (expected layer, name, default, states, parameter "
+                         "or values)"};
         }
     }
     if (!hasIndex) return Fault{at, "missing \"layer\""};
+    if (out.parameter.empty() != out.values.empty())
+        return Fault{at, "\"parameter\" and \"values\" go together"};
+    for (const auto& [n, state] : out.values)
+        if (std::find(out.states.begin(), out.states.end(), state) == out.states.end())
+            return Fault{at + ".values." + std::to_string(n),
+                         "\"" + state + "\" is not one of the layer's states"};
     if (!hasStates) return Fault{at, "missing \"states\""};
     if (!out.defaultState.empty() &&
         std::find(out.states.begin(), out.states.end(), out.defaultState) == out.states.end())
@@ -83,9 +164,14 @@ AnimatorAssetResult AnimatorAsset::Parse(std::string_view text, std::string_view
     const json& doc = parsed.value;
     if (!doc.is_object()) return fail("", "expected an object, got " + JsonTypeName(doc));
     const json* layers = nullptr;
+    const json* poses = nullptr;
     for (const auto& [key, value] : doc.items()) {
-        if (key != "layers") return fail(key, "unknown key (expected layers)");
-        layers = &value;
+        if (key == "layers")
+            layers = &value;
+        else if (key == "poses")
+            poses = &value;
+        else
+            return fail(key, "unknown key (expected layers or poses)");
     }
     if (!layers) return fail("", "missing \"layers\"");
     if (!layers->is_array())
@@ -101,6 +187,19 @@ AnimatorAssetResult AnimatorAsset::Parse(std::string_view text, std::string_view
         auto pos = std::lower_bound(asset.layers_.begin(), asset.layers_.end(), layer.index,
                                     [](const Layer& l, int index) { return l.index < index; });
         asset.layers_.insert(pos, std::move(layer));
+    }
+    if (poses) {
+        if (!poses->is_array())
+            return fail("poses", "expected a list of poses, got " + JsonTypeName(*poses));
+        for (std::size_t i = 0; i < poses->size(); ++i) {
+            const std::string at = "poses[" + std::to_string(i) + "]";
+            Pose pose;
+            if (auto fault = ReadPose((*poses)[i], at, pose))
+                return fail(fault->where, fault->what);
+            if (asset.LayerOf(pose.state) < 0)
+                return fail(at + ".state", "\"" + pose.state + "\" is on no layer");
+            asset.poses_.push_back(std::move(pose));
+        }
     }
     result.asset = std::move(asset);
     return result;
