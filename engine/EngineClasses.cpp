@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/debug/DebugLog.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/kits/FollowCamera.h"
 #include "engine/kits/FootController.h"
 #include "engine/kits/HudNavigationSystem.h"
 #include "engine/kits/Joystick.h"
@@ -58,6 +59,7 @@ void RegisterEngineClasses(Registry& registry) {
     registry.Add<SpeechBubbles>("engine::SpeechBubbles");
     registry.Add<HudNavigationSystem>("engine::HudNavigationSystem");
     registry.Add<FootController>("engine::FootController");
+    registry.Add<FollowCamera>("engine::FollowCamera");
     registry.Add<VehicleController>("engine::VehicleController");
     registry.Add<VehicleCamera>("engine::VehicleCamera");
     registry.Add<VehicleDashboard>("engine::VehicleDashboard");

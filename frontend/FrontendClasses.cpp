@@ -2,6 +2,7 @@
 
 #include "engine/reflect/Registry.h"
 #include "frontend/LoadingBarScript.h"
+#include "frontend/LockedLevelFeedback.h"
 #include "frontend/levelmanager.h"
 #include "frontend/lvl.h"
 
@@ -11,6 +12,7 @@ void RegisterFrontendClasses(engine::Registry& registry) {
     registry.Add<levelmanager>("frontend::levelmanager");
     registry.Add<lvl>("frontend::lvl");
     registry.Add<LoadingBarScript>("frontend::LoadingBarScript");
+    registry.Add<LockedLevelFeedback>("frontend::LockedLevelFeedback");
 }
 
 }  // namespace frontend

@@ -6,6 +6,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Image.h"
+#include "frontend/LockedLevelFeedback.h"
 
 namespace frontend {
 
@@ -61,6 +62,14 @@ void levelmanager::Update() {
 }
 
 void levelmanager::setupLevel(int n) {
+    if (Store(world()).GetInt(kOpenLevel) < n) {
+        // Felt, not acted on: the locked button shakes and clicks.
+        engine::GameObject* buttons = container.Get();
+        if (buttons && n >= 1 && n <= buttons->childCount())
+            if (auto* feedback = buttons->GetChild(n - 1).GetComponent<LockedLevelFeedback>())
+                feedback->Play();
+        return;
+    }
     setLevel(world(), n);
 }
 

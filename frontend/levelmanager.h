@@ -30,7 +30,8 @@ class levelmanager : public engine::Behaviour {
     void Start() override;
     void Update() override;
 
-    // A locked level cannot be chosen: nothing is stored and the screen stays.
+    // A locked level cannot be chosen: nothing is stored and the screen stays; its button
+    // shakes and clicks (LockedLevelFeedback).
     void setupLevel(int n);
 
     static void setLevel(engine::World& world, int n);

@@ -15,11 +15,16 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     std::string error;
+    const auto header = engine::PngFile::ReadSize(bytes);
     auto image = engine::PngFile::Decode(bytes, &error);
     if (!image) {
         if (error.empty()) std::abort();
         return 0;
     }
+    // The header the texture cache checks first is the size the decoder gives.
+    if (!header || header->width != static_cast<std::uint32_t>(image->width) ||
+        header->height != static_cast<std::uint32_t>(image->height))
+        std::abort();
     if (image->width <= 0 || image->height <= 0 || image->width > engine::PngFile::kMaxSide ||
         image->height > engine::PngFile::kMaxSide ||
         image->rgba.size() != static_cast<std::size_t>(image->width) * image->height * 4)

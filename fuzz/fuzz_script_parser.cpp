@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <variant>
 
 #include "app/runner/Script.h"
 #include "app/runner/ScriptParser.h"
@@ -18,17 +20,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (error.rfind("fuzz.txt:", 0) != 0) std::abort();
     }
     int lastLine = 0;
+    // `expect result` reads its value as the last call returns it, so it is written back
+    // after that call.
+    std::string lastCall;
     for (const runner::Command& command : result.commands) {
         if (command.line <= lastLine) std::abort();
         lastLine = command.line;
 
-        const std::string written = runner::FormatCommand(command.body);
+        std::string written = runner::FormatCommand(command.body);
+        if (std::holds_alternative<runner::Call>(command.body)) lastCall = written + "\n";
+        if (std::holds_alternative<runner::ExpectResult>(command.body))
+            written = lastCall + written;
         // Writing back normalises numbers ("1" to "1.0") and quotes text, which can push a
         // line at the limit past it.
         if (written.size() > runner::ScriptParser::kMaxLineBytes) continue;
         const runner::ParseResult again = runner::ScriptParser::Parse(written, "fuzz.txt");
-        if (!again.Ok() || again.commands.size() != 1 ||
-            !(again.commands[0].body == command.body)) {
+        if (!again.Ok() || again.commands.empty() ||
+            !(again.commands.back().body == command.body)) {
             std::abort();
         }
     }

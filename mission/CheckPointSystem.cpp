@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/kits/FollowCamera.h"
 #include "engine/platform/Platform.h"
 #include "engine/reflect/ClassInfo.h"
 #include "engine/scene/SceneManager.h"
@@ -163,6 +164,13 @@ void CheckPointSystem::LogRotated(const engine::Transform& turned) const {
           engine::ToText(transform().rotation()));
 }
 
+void CheckPointSystem::TurnToCheckpoint(engine::Transform& turned) {
+    turned.setRotation(transform().rotation());
+    if (LM && LM->PlayerCamera)
+        if (auto* follow = LM->PlayerCamera->GetComponent<engine::FollowCamera>())
+            follow->SnapBehind();
+}
+
 void CheckPointSystem::ActivateNextCheckPoint() {
     engine::GameObject* parent = gameObject().parent();
     // The sibling after this one, which is child 1 while this checkpoint is the chain's
@@ -172,7 +180,7 @@ void CheckPointSystem::ActivateNextCheckPoint() {
     if (PostionToCheckpoint) otherTrigger->transform().setPosition(transform().position());
     if (RotationToCheckpoint) {
         engine::Transform& turned = otherTrigger->transform();
-        turned.setRotation(transform().rotation());
+        TurnToCheckpoint(turned);
         LogRotated(turned);
     }
     parent->GetChild(next).SetActive(true);
@@ -255,7 +263,7 @@ engine::Sequence CheckPointSystem::ObjectiveSequence() {
         }
         if (RotationToCheckpoint) {
             engine::Transform& turned = otherTrigger->transform();
-            turned.setRotation(transform().rotation());
+            TurnToCheckpoint(turned);
             LogRotated(turned);
             co_await engine::Seconds(kSnapWait);
         }
@@ -267,7 +275,7 @@ engine::Sequence CheckPointSystem::ObjectiveSequence() {
     if (objectiveTaskType == ObjectiveTaskType::OnlyAnimation && onFoot) {
         Invoke("TaskOK", ObjectiveCompletionDelay);
         if (PostionToCheckpoint) otherTrigger->transform().setPosition(transform().position());
-        if (RotationToCheckpoint) otherTrigger->transform().setRotation(transform().rotation());
+        if (RotationToCheckpoint) TurnToCheckpoint(otherTrigger->transform());
         Animator().CrossFadeInFixedTime(ActionAnimationName, kActionBlend, kActionLayer);
         co_return;
     }

@@ -140,6 +140,9 @@ class CheckPointSystem : public engine::Behaviour {
     engine::Animator& Animator();
     bool ActionButtonShown() const;
     void LogRotated(const engine::Transform& turned) const;
+    // Turns the player to the checkpoint's facing, and the follow camera behind it, so that
+    // forward on the stick is where the player was turned.
+    void TurnToCheckpoint(engine::Transform& turned);
     // Step 3 of PickORPlace: shows the after-object, spawns the particle, hides the
     // before-object.
     void SwapObjects();

@@ -9,7 +9,7 @@ namespace mission {
 
 void HUD_PopupManager::Start() {
     onHideHUD();
-    if (auto* existing = world().FindObjectOfType<engine::SquaredScreenFader>()) {
+    if (auto* existing = engine::SquaredScreenFader::FindLive(world())) {
         fader = existing;
     } else {
         engine::GameObject* made = world().scenes().InstantiateTemplate(faderPrefab.name);

@@ -43,16 +43,12 @@ std::vector<std::string> KeyNames::Names(SDL_Keycode key) {
 KeyNames::AxisStep KeyNames::Axis(SDL_Scancode key) {
     switch (key) {
         case SDL_SCANCODE_A:
-        case SDL_SCANCODE_LEFT:
             return {"Horizontal", -1.0f};
         case SDL_SCANCODE_D:
-        case SDL_SCANCODE_RIGHT:
             return {"Horizontal", 1.0f};
         case SDL_SCANCODE_W:
-        case SDL_SCANCODE_UP:
             return {"Vertical", 1.0f};
         case SDL_SCANCODE_S:
-        case SDL_SCANCODE_DOWN:
             return {"Vertical", -1.0f};
         default:
             return {};

@@ -20,7 +20,8 @@ class KeyNames {
         const char* axis = nullptr;  // "Horizontal", "Vertical", or nullptr
         float direction = 0.0f;      // -1 or 1
     };
-    // WASD and the arrow keys.
+    // WASD, by place. The arrow keys are keys by name only: they turn the view on foot and
+    // steer the car (Input::KeyAxis), so they must not walk as well.
     static AxisStep Axis(SDL_Scancode key);
 };
 

@@ -1,5 +1,6 @@
 #include "app/player/PointerRouter.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/core/Camera.h"
@@ -43,18 +44,39 @@ bool PointerRouter::TouchScene(engine::World& world, glm::vec2 windowPoint) {
 
 bool PointerRouter::Down(engine::World& world, glm::vec2 windowPoint, int pointerId) {
     world.input().SetPointer(ToGame(windowPoint));
+    last_[pointerId] = windowPoint;
+    looking_.erase(pointerId);
     if (!InGame(windowPoint)) return false;
     if (ui_.PointerDown(world, ToGame(windowPoint), GameSize(), pointerId)) return true;
+    looking_.insert(pointerId);
     return TouchScene(world, windowPoint);
+}
+
+void PointerRouter::Drag(engine::World& world, glm::vec2 windowPoint, int pointerId) {
+    auto last = last_.find(pointerId);
+    const bool dragging = looking_.count(pointerId) > 0 || (pointerId == 0 && rightHeld_);
+    if (dragging && last != last_.end()) {
+        // Window units point down and the UI's pixels up; screen heights keep a drag the same
+        // turn on every screen size and density.
+        const glm::vec2 delta = ToGame(windowPoint) - ToGame(last->second);
+        const float height = std::max(GameSize().y, 1.0f);
+        world.input().QueuePointerDrag(delta / height);
+    }
+    last_[pointerId] = windowPoint;
 }
 
 void PointerRouter::Move(engine::World& world, glm::vec2 windowPoint, int pointerId) {
     world.input().SetPointer(ToGame(windowPoint));
+    Drag(world, windowPoint, pointerId);
     ui_.PointerMove(world, ToGame(windowPoint), GameSize(), pointerId);
 }
 
 void PointerRouter::Up(engine::World& world, glm::vec2 windowPoint, int pointerId) {
     world.input().SetPointer(ToGame(windowPoint));
+    Drag(world, windowPoint, pointerId);
+    looking_.erase(pointerId);
+    // A finger's id is reused by the next finger; the mouse keeps its place.
+    if (pointerId != 0) last_.erase(pointerId);
     ui_.PointerUp(world, ToGame(windowPoint), GameSize(), pointerId);
 }
 

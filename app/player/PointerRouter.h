@@ -1,9 +1,15 @@
 // Where a mouse button or a finger goes: the UI first (engine::UiPointer), and a press the
 // UI does not take is a touch of the 3D scene: a ray from the active camera through the
 // point, and the object whose collider it meets gets OnMouseDown in the next frame.
+// A press the UI does not take also starts a drag that turns the view (Input::pointerDrag),
+// as does the mouse while its right button is held; a drag that began on a UI element (the
+// stick, a button) never turns it.
 // Points arrive in window units from the top left; the game is drawn letterboxed into
 // part of a framebuffer whose pixels may be finer than window units (high-density screens).
 #pragma once
+
+#include <map>
+#include <set>
 
 #include <glm/glm.hpp>
 
@@ -32,7 +38,12 @@ class PointerRouter {
     bool Down(engine::World& world, glm::vec2 windowPoint, int pointerId = 0);
     void Move(engine::World& world, glm::vec2 windowPoint, int pointerId = 0);
     void Up(engine::World& world, glm::vec2 windowPoint, int pointerId = 0);
-    void Cancel(int pointerId = 0) { ui_.Cancel(pointerId); }
+    void Cancel(int pointerId = 0) {
+        ui_.Cancel(pointerId);
+        looking_.erase(pointerId);
+    }
+    // The right mouse button: while it is held, moving the mouse (pointer 0) turns the view.
+    void RightButton(bool down) { rightHeld_ = down; }
 
     // Framebuffer pixels from the bottom left, as the renderer and CameraMath count them.
     glm::vec2 ToFramebuffer(glm::vec2 windowPoint) const;
@@ -46,9 +57,14 @@ class PointerRouter {
                 static_cast<float>(screen_.viewport.height)};
     }
     bool TouchScene(engine::World& world, glm::vec2 windowPoint);
+    void Drag(engine::World& world, glm::vec2 windowPoint, int pointerId);
 
     Screen screen_;
     engine::UiPointer ui_;
+    // Pointers dragging the view; where each pointer was last, in window units.
+    std::set<int> looking_;
+    std::map<int, glm::vec2> last_;
+    bool rightHeld_ = false;
 };
 
 }  // namespace player

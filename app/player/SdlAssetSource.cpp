@@ -16,7 +16,8 @@ std::optional<std::string> SdlAssetSource::Read(const std::string& relative, std
     const Sint64 size = SDL_RWsize(rw);
     if (size > 0 && static_cast<std::uintmax_t>(size) > maxSize) {
         SDL_RWclose(rw);
-        if (error) *error = "file too large: " + Describe(relative);
+        if (error)
+            *error = TooLarge(Describe(relative), static_cast<std::uintmax_t>(size), maxSize);
         return std::nullopt;
     }
     if (size > 0) out.reserve(static_cast<std::size_t>(size));
@@ -26,7 +27,7 @@ std::optional<std::string> SdlAssetSource::Read(const std::string& relative, std
         if (got == 0) break;
         if (out.size() + got > maxSize) {
             SDL_RWclose(rw);
-            if (error) *error = "file too large: " + Describe(relative);
+            if (error) *error = TooLarge(Describe(relative), out.size() + got, maxSize);
             return std::nullopt;
         }
         out.append(buffer, got);

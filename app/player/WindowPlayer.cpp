@@ -61,6 +61,7 @@ void WindowPlayer::ReleaseAll() {
         SetAxes();
     }
     pointer_.Cancel(0);
+    pointer_.RightButton(false);
     for (const auto& [id, pointerId] : fingers_)
         pointer_.Cancel(pointerId);
     fingers_.clear();
@@ -90,7 +91,7 @@ void WindowPlayer::Key(const SDL_KeyboardEvent& e, bool down) {
     // The advert has the screen, as it would on a phone: the back key closes it once its
     // close button shows, and no key reaches the held game.
     if (heldForAdvert_) {
-        if (down && (key == SDLK_ESCAPE || key == SDLK_AC_BACK)) game_.ads().Close();
+        if (down && (key == SDLK_ESCAPE || key == SDLK_AC_BACK)) game_.CloseAdvert();
         return;
     }
     if (KeyNames::Axis(e.keysym.scancode).axis) {
@@ -163,14 +164,17 @@ void WindowPlayer::Handle(const SDL_Event& e) {
             break;
         // Touches that SDL also reports as mouse events (and the reverse) are taken once.
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                pointer_.Down(world,
-                              {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
-            break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                pointer_.Up(world,
-                            {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            if (e.button.button == SDL_BUTTON_RIGHT) {
+                pointer_.RightButton(e.type == SDL_MOUSEBUTTONDOWN);
+            } else if (e.button.button == SDL_BUTTON_LEFT) {
+                const glm::vec2 at{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+                if (e.type == SDL_MOUSEBUTTONDOWN)
+                    pointer_.Down(world, at);
+                else
+                    pointer_.Up(world, at);
+            }
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID && !cursorLocked_)
@@ -292,10 +296,11 @@ int WindowPlayer::Run(const runner::Cli::WindowRequest& request, std::ostream& o
     options.makeAudio = [&](engine::World& world) -> std::unique_ptr<engine::AudioDevice> {
         return engine::MixerAudioDevice::Create(world.scenes().assets(), world.log(), &soundError);
     };
+    options.logSink = [&out](const engine::LogLine& line) {
+        out << engine::Log::Format(line) << "\n";
+    };
     runner::Game game(options);
     engine::World& world = game.world();
-    world.log().AddSink(
-        [&](const engine::LogLine& line) { out << engine::Log::Format(line) << "\n"; });
     if (!soundError.empty()) world.log().Warning(soundError + "; the game plays silently");
     if (request.seed) world.random().Seed(*request.seed);
 

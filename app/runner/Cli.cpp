@@ -1,6 +1,8 @@
 #include "app/runner/Cli.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
 
 #include "app/runner/PlayScriptRule.h"
 #include "app/runner/SceneCheck.h"
@@ -25,6 +27,7 @@ struct RunOptions {
     bool failOnError = false;
     std::string screenshot;
     int width = 1280, height = 720;
+    std::string ads = "house";
 };
 
 Game::Options GameOptions(const RunOptions& o) {
@@ -32,6 +35,9 @@ Game::Options GameOptions(const RunOptions& o) {
     options.storePath = o.store;
     options.memoryStore = o.memoryStore;
     if (!o.assets.empty()) options.assets = o.assets;
+    options.ads = o.ads == "scripted" ? Game::Options::Ads::Scripted
+                  : o.ads == "off"    ? Game::Options::Ads::Off
+                                      : Game::Options::Ads::House;
     return options;
 }
 
@@ -58,14 +64,14 @@ int RunHeadless(const RunOptions& o, const Cli::Player& player, std::ostream& ou
     }
     Game::Options options = GameOptions(o);
     options.handDrivenClock = true;
+    std::size_t errors = 0;
+    options.logSink = [&](const engine::LogLine& line) {
+        if (line.level == engine::LogLevel::Error) ++errors;
+        out << engine::Log::Format(line) << "\n";
+    };
     Game game(options);
     engine::World& world = game.world();
     world.log().SetCapture(true);
-    std::size_t errors = 0;
-    world.log().AddSink([&](const engine::LogLine& line) {
-        if (line.level == engine::LogLevel::Error) ++errors;
-        out << engine::Log::Format(line) << "\n";
-    });
     if (o.seed) world.random().Seed(*o.seed);
 
     if (!world.scenes().LoadNow(o.scene)) return 1;
@@ -116,6 +122,36 @@ std::string ParseSize(const std::string& text, int& width, int& height) {
     return {};
 }
 
+// The whole text as a number, or nothing: no sign, spaces or trailing letters.
+template <class T>
+std::optional<T> ParseNumber(const std::string& text) {
+    T value{};
+    if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// Both are read as text and checked here: a number CLI11 would convert with wrapping or
+// rounding, or a frame length of infinity, is refused instead.
+std::string ParseFramesAndDt(const std::string& frames, const std::string& dt, RunOptions& o) {
+    if (!frames.empty()) {
+        const auto n = ParseNumber<std::int64_t>(frames);
+        if (!n || *n > Cli::kMaxFrames)
+            return "--frames must be a whole number from 0 to " + std::to_string(Cli::kMaxFrames) +
+                   ", not '" + frames + "'";
+        o.frames = *n;
+    }
+    if (!dt.empty()) {
+        const auto s = ParseNumber<double>(dt);
+        if (!s || !std::isfinite(*s) || !(*s > 0.0) || *s > Cli::kMaxDt)
+            return "--dt must be a frame length in seconds, more than 0 and at most 1, not '" + dt +
+                   "'";
+        o.dt = *s;
+    }
+    return {};
+}
+
 }  // namespace
 
 int Cli::Main(int argc, char** argv, std::ostream& out, std::ostream& err, const Player& player) {
@@ -135,18 +171,24 @@ int Cli::Main(int argc, char** argv, std::ostream& out, std::ostream& err, const
     app.add_option("--scene", o.scene, "Scene to start in")->capture_default_str();
     app.add_option("--script", o.script, "Input script to play (docs/script-format.md)")
         ->check(CLI::ExistingFile);
-    app.add_option("--frames", o.frames,
-                   "Frames to run after the script; in the window, quit after that many")
-        ->check(CLI::NonNegativeNumber);
-    CLI::Option* dt = app.add_option("--dt", o.dt, "Frame length in seconds")
-                          ->check(CLI::PositiveNumber)
-                          ->capture_default_str();
+    std::string framesText, dtText;
+    app.add_option("--frames", framesText,
+                   "Frames to run after the script (0 to 10000000); in the window, quit after "
+                   "that many");
+    CLI::Option* dt =
+        app.add_option("--dt", dtText, "Frame length in seconds, more than 0 and at most 1")
+            ->default_str("0.02");
     app.add_option("--seed", o.seed, "Seed of the game's random numbers");
     app.add_option("--store", o.store, "Store file (default: the user's data directory)");
     app.add_flag("--memory-store", o.memoryStore,
                  "Keep the store in memory: a fresh start, nothing saved");
     app.add_option("--assets", o.assets, "Assets folder (default: $HOMEDAY_ASSETS or the build's)");
     app.add_flag("--fail-on-error", o.failOnError, "Exit 1 when the log has an error line");
+    app.add_option("--ads", o.ads,
+                   "Adverts: house (the desktop simulation), scripted (the script's ads "
+                   "commands; headless only) or off (none available)")
+        ->check(CLI::IsMember({"house", "scripted", "off"}))
+        ->capture_default_str();
 
     std::vector<std::string> checkFiles;
     CLI::App* check = app.add_subcommand("check", "Check scene, template and sound files");
@@ -164,6 +206,10 @@ int Cli::Main(int argc, char** argv, std::ostream& out, std::ostream& err, const
         return app.exit(e, out, err);
     }
 
+    if (std::string e = ParseFramesAndDt(framesText, dtText, o); !e.empty()) {
+        err << "homeday: " << e << "\n";
+        return 2;
+    }
     if (*check) return SceneCheck::Run(checkFiles, out) == 0 ? 0 : 1;
     if (*checkPlay) return PlayScriptRule::CheckFiles(playFiles, out) == 0 ? 0 : 1;
     if (*schema) {
@@ -197,6 +243,11 @@ int Cli::Main(int argc, char** argv, std::ostream& out, std::ostream& err, const
     // hand-driven clock.
     if (!o.script.empty() || dt->count() > 0 || o.failOnError) {
         err << "homeday: --script, --dt and --fail-on-error need --headless or --screenshot\n";
+        return 2;
+    }
+    if (o.ads == "scripted") {
+        err << "homeday: --ads scripted is driven by a script: it needs --headless or "
+               "--screenshot\n";
         return 2;
     }
     if (!player.window) {

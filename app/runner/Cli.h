@@ -34,6 +34,10 @@ class Cli {
 
     // The first scene of the game.
     static constexpr const char* kFirstScene = "levelselecion";
+    // The most --frames may ask for: more than two days of play at 50 frames a second.
+    static constexpr std::int64_t kMaxFrames = 10'000'000;
+    // The longest --dt, in seconds.
+    static constexpr double kMaxDt = 1.0;
 
     // Returns the process exit status: 0 ok, 1 a failed run or check, 2 bad usage.
     static int Main(int argc, char** argv, std::ostream& out, std::ostream& err,

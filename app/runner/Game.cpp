@@ -1,6 +1,8 @@
 #include "app/runner/Game.h"
 
 #include "engine/EngineClasses.h"
+#include "engine/kits/ads/NoAds.h"
+#include "engine/kits/ads/ScriptedAds.h"
 #include "engine/scene/SceneManager.h"
 #include "flow/FlowClasses.h"
 #include "frontend/FrontendClasses.h"
@@ -27,6 +29,7 @@ const engine::Registry& Game::Classes() {
 }
 
 Game::Game(const Options& options) : world_(std::make_unique<engine::World>(Classes())) {
+    if (options.logSink) world_->log().AddSink(options.logSink);
     if (options.assetSource)
         world_->scenes().SetAssets(engine::AssetFiles(options.assetSource));
     else if (options.assets)
@@ -43,8 +46,21 @@ Game::Game(const Options& options) : world_(std::make_unique<engine::World>(Clas
     if (!audio_)
         audio_ = std::make_unique<engine::RecordingAudioDevice>(world_->time(), &world_->log());
     world_->SetService<engine::AudioDevice>(audio_.get());
-    ads_ = std::make_unique<engine::HouseAds>(*world_);
-    world_->AddSystem(ads_.get());
+    switch (options.ads) {
+        case Options::Ads::House: {
+            auto house = std::make_unique<engine::HouseAds>(*world_);
+            houseAds_ = house.get();
+            world_->AddSystem(houseAds_);
+            ads_ = std::move(house);
+            break;
+        }
+        case Options::Ads::Scripted:
+            ads_ = std::make_unique<engine::ScriptedAds>(&world_->log());
+            break;
+        case Options::Ads::Off:
+            ads_ = std::make_unique<engine::NoAds>();
+            break;
+    }
     world_->SetService<engine::AdsSdk>(ads_.get());
     platform_ = std::make_unique<engine::DesktopPlatform>(world_->log());
     world_->SetService<engine::Platform>(platform_.get());
@@ -58,7 +74,7 @@ Game::~Game() {
     world_->SetService<engine::AudioDevice>(nullptr);
     world_->SetService<engine::AdsSdk>(nullptr);
     world_->SetService<engine::Platform>(nullptr);
-    world_->RemoveSystem(ads_.get());
+    if (houseAds_) world_->RemoveSystem(houseAds_);
     store_.reset();
     world_.reset();
 }
@@ -76,6 +92,11 @@ engine::HouseAds* ShowingHouseAdvert(const engine::World& world) {
 
 bool Game::HeldForAdvert() const {
     return ShowingHouseAdvert(*world_) != nullptr;
+}
+
+bool Game::CloseAdvert() {
+    engine::HouseAds* advert = ShowingHouseAdvert(*world_);
+    return advert && advert->Close();
 }
 
 void Game::PlayFrame(double realDt) {

@@ -33,6 +33,13 @@ class Game {
         // The window player's sound device, made once the world exists (it reads the
         // world's assets and logs to it). Unset, or returning nullptr: sound is recorded.
         std::function<std::unique_ptr<engine::AudioDevice>(engine::World&)> makeAudio;
+        // Attached to the world's log before anything else starts, so that the lines of
+        // opening the store (a file restored, the fall-back to memory) reach it too.
+        engine::Log::Sink logSink;
+        // The adverts: the desktop's house-ad simulation, the scripted double of tests
+        // and scripts, or none at all.
+        enum class Ads { House, Scripted, Off };
+        Ads ads = Ads::House;
     };
 
     explicit Game(const Options& options);
@@ -45,7 +52,7 @@ class Game {
 
     engine::World& world() { return *world_; }
     engine::KeyValueStore& store() { return *store_; }
-    engine::HouseAds& ads() { return *ads_; }
+    engine::AdsSdk& ads() { return *ads_; }
     engine::DesktopPlatform& platform() { return *platform_; }
     engine::AudioDevice& audio() { return *audio_; }
 
@@ -54,13 +61,17 @@ class Game {
     // to the background, and only the advert's clock runs on the real time.
     void PlayFrame(double realDt);
     bool HeldForAdvert() const;
+    // The back key on a covering advert: closes it once its close button shows.
+    bool CloseAdvert();
 
   private:
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<engine::KeyValueStore> store_;
     // Headless, sound is recorded and logged ("sound: <clip>") so that scripts can expect it.
     std::unique_ptr<engine::AudioDevice> audio_;
-    std::unique_ptr<engine::HouseAds> ads_;
+    std::unique_ptr<engine::AdsSdk> ads_;
+    // The house ads run on the clock as a system of the world; null otherwise.
+    engine::HouseAds* houseAds_ = nullptr;
     std::unique_ptr<engine::DesktopPlatform> platform_;
 };
 

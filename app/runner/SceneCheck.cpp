@@ -45,6 +45,14 @@ int CheckLevels(const engine::Scene& scene, const engine::World& world, const fs
 }
 
 int CheckFile(const fs::path& file, std::ostream& out) {
+    // The game refuses files over this size, so the check does too, in the same words.
+    std::error_code sizeError;
+    const auto size = fs::file_size(file, sizeError);
+    if (!sizeError && size > engine::AssetFiles::kMaxFileSize) {
+        out << engine::AssetSource::TooLarge(file.string(), size, engine::AssetFiles::kMaxFileSize)
+            << "\n";
+        return 1;
+    }
     engine::JsonReader reader;
     auto parsed = reader.ReadFile(file);
     if (!parsed.ok) {
@@ -96,6 +104,71 @@ int CheckFile(const fs::path& file, std::ostream& out) {
     const int levelErrors = scene ? CheckLevels(*scene, world, file, out) : 0;
     return static_cast<int>(errors.size()) + levelErrors;
 }
+// Why a path that is there cannot be followed: "symlink loop", "dangling link", or the
+// system's words.
+std::string Unfollowable(const fs::path& path, const std::error_code& ec) {
+    std::error_code linkError;
+    if (!fs::is_symlink(fs::symlink_status(path, linkError))) return ec.message();
+    if (ec == std::errc::too_many_symbolic_link_levels) return "symlink loop";
+    std::error_code targetError;
+    const fs::path target = fs::read_symlink(path, targetError);
+    return "dangling link (to " + (targetError ? std::string("?") : target.string()) + ")";
+}
+
+// Folders nest no deeper than this: a mount loop cannot walk forever.
+constexpr int kMaxFolderDepth = 64;
+
+// Collects the .json files under `folder`. Links to files are followed, links to folders
+// are not (that is how loops are kept out); whatever cannot be read is an error, and the
+// walk goes on with the rest.
+void Walk(const fs::path& folder, int depth, std::vector<fs::path>& files, std::ostream& out,
+          int& errors) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) {
+        out << folder.string() << ": cannot read folder: " << ec.message() << "\n";
+        ++errors;
+        return;
+    }
+    std::vector<fs::path> entries;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        entries.push_back(it->path());
+    }
+    if (ec) {
+        out << folder.string() << ": cannot read folder: " << ec.message() << "\n";
+        ++errors;
+    }
+    std::sort(entries.begin(), entries.end());
+    for (const fs::path& path : entries) {
+        std::error_code statusError;
+        const fs::file_status own = fs::symlink_status(path, statusError);
+        if (fs::is_directory(own)) {
+            if (depth >= kMaxFolderDepth) {
+                out << path.string() << ": folders nested more than " << kMaxFolderDepth
+                    << " deep\n";
+                ++errors;
+                continue;
+            }
+            Walk(path, depth + 1, files, out, errors);
+            continue;
+        }
+        // A link that leads nowhere is said whatever its name: it may stand for a folder.
+        const fs::file_status target = fs::is_symlink(own) ? fs::status(path, statusError) : own;
+        if (statusError) {
+            out << path.string() << ": " << Unfollowable(path, statusError) << "\n";
+            ++errors;
+            continue;
+        }
+        if (path.extension() != ".json") continue;
+        if (fs::is_regular_file(target)) {
+            files.push_back(path);
+        } else if (!fs::is_directory(target)) {
+            out << path.string() << ": not a regular file\n";
+            ++errors;
+        }
+    }
+}
+
 }  // namespace
 
 int SceneCheck::Run(const std::vector<std::string>& paths, std::ostream& out) {
@@ -103,12 +176,17 @@ int SceneCheck::Run(const std::vector<std::string>& paths, std::ostream& out) {
     int errors = 0;
     for (const auto& p : paths) {
         std::error_code ec;
-        if (fs::is_directory(p, ec)) {
-            for (auto& entry : fs::recursive_directory_iterator(p, ec))
-                if (entry.is_regular_file() && entry.path().extension() == ".json")
-                    files.push_back(entry.path());
-        } else if (fs::is_regular_file(p, ec)) {
+        const fs::file_status status = fs::status(p, ec);
+        if (fs::is_directory(status)) {
+            Walk(p, 0, files, out, errors);
+        } else if (fs::is_regular_file(status)) {
             files.emplace_back(p);
+        } else if (fs::exists(status)) {
+            out << p << ": not a regular file\n";
+            ++errors;
+        } else if (std::error_code linkError; fs::is_symlink(fs::symlink_status(p, linkError))) {
+            out << p << ": " << Unfollowable(p, ec) << "\n";
+            ++errors;
         } else {
             out << p << ": no such file or folder\n";
             ++errors;

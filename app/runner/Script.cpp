@@ -1,5 +1,7 @@
 #include "app/runner/Script.h"
 
+#include "app/runner/ScriptValue.h"
+
 #include <array>
 #include <charconv>
 #include <system_error>
@@ -23,7 +25,7 @@ bool NeedsQuotes(std::string_view name) {
 // The shortest fixed notation that reads back to the same value, always with a fraction so
 // that a float argument does not read back as an int.
 template <class T>
-std::string FormatDecimal(T value) {
+std::string FormatFixed(T value) {
     std::array<char, 512> buffer{};
     auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                    std::chars_format::fixed);
@@ -46,6 +48,14 @@ const char* KeyActionWord(KeyAction action) {
 }
 
 }  // namespace
+
+std::string FormatDecimal(double value) {
+    return FormatFixed(value);
+}
+
+std::string FormatDecimal(float value) {
+    return FormatFixed(value);
+}
 
 Target Target::ByPath(std::vector<std::string> names) {
     Target target;
@@ -163,6 +173,60 @@ std::string FormatCommand(const CommandBody& body) {
             [](const Drive& c) { return "drive " + FormatDecimal(c.throttle); },
             [](const Steer& c) { return "steer " + FormatDecimal(c.steering); },
             [](const Brake& c) { return std::string(c.on ? "brake on" : "brake off"); },
+            [](const ExpectGone& c) { return "expect gone " + FormatTarget(c.target); },
+            [](const ExpectEnabled& c) {
+                return std::string(c.enabled ? "expect enabled " : "expect disabled ") +
+                       FormatTarget(c.target) + " " + FormatName(c.component);
+            },
+            [](const ExpectNear& c) {
+                return "expect near " + FormatTarget(c.target) + " " + FormatDecimal(c.point.x) +
+                       " " + FormatDecimal(c.point.y) + " " + FormatDecimal(c.point.z) + " " +
+                       FormatDecimal(c.radius);
+            },
+            [](const ExpectNearAt& c) {
+                return "expect near " + FormatTarget(c.target) + " at " + FormatTarget(c.other) +
+                       " " + FormatDecimal(c.radius);
+            },
+            [](const ExpectFacing& c) {
+                return "expect facing " + FormatTarget(c.target) + " " +
+                       FormatDecimal(c.direction.x) + " " + FormatDecimal(c.direction.y) + " " +
+                       FormatDecimal(c.direction.z) + " " + FormatDecimal(c.degrees);
+            },
+            [](const ExpectField& c) {
+                return "expect field " + FormatTarget(c.target) + " " + FormatName(c.component) +
+                       " " + FormatName(c.field) + " " + FormatLiteral(c.value);
+            },
+            [](const ExpectTimeScale& c) { return "expect timescale " + FormatDecimal(c.value); },
+            [](const ExpectAnimState& c) {
+                return "expect animstate " + FormatTarget(c.target) + " " +
+                       std::to_string(c.layer) + " " + QuoteText(c.state);
+            },
+            [](const ExpectLogCount& c) {
+                return "expect logcount " + FormatName(c.text) + " " + std::to_string(c.count);
+            },
+            [](const LogMark&) { return std::string("log mark"); },
+            [](const ExpectLogSince& c) {
+                return std::string(c.present ? "expect log since mark "
+                                             : "expect nolog since mark ") +
+                       FormatName(c.text);
+            },
+            [](const Call& c) {
+                std::string out = "call " + FormatTarget(c.target) + " " + FormatName(c.component) +
+                                  " " + FormatName(c.operation);
+                for (const Literal& argument : c.arguments)
+                    out += " " + FormatLiteral(argument);
+                return out;
+            },
+            [](const ExpectResult& c) { return "expect result " + FormatLiteral(c.value); },
+            [](const AdsReady& c) {
+                return "ads ready " + std::to_string(c.placement) + (c.ready ? " on" : " off");
+            },
+            [](const AdsComplete&) { return std::string("ads complete"); },
+            [](const ExpectAd& c) {
+                return std::string(c.kind == AdKind::Interstitial ? "expect ad interstitial "
+                                                                  : "expect ad rewarded ") +
+                       std::to_string(c.placement);
+            },
         },
         body);
 }

@@ -30,6 +30,21 @@ struct Target {
     bool operator==(const Target&) const = default;
 };
 
+// The object value `none`: a reference to nothing.
+struct NoObject {
+    bool operator==(const NoObject&) const = default;
+};
+
+struct Literal;
+using LiteralList = std::vector<Literal>;
+
+// A value of `call`, `expect field` and `expect result`, read as the class descriptions
+// say the field, parameter or result is written (docs/script-format.md, Values).
+struct Literal {
+    std::variant<bool, int, double, std::string, Target, NoObject, LiteralList> value;
+    bool operator==(const Literal&) const = default;
+};
+
 // The argument of `send`: nothing, or one of the types an operation can take.
 using Argument = std::variant<std::monostate, bool, int, float, std::string>;
 // The types the persistent store holds.
@@ -162,9 +177,126 @@ struct Brake {
     bool operator==(const Brake&) const = default;
 };
 
-using CommandBody = std::variant<Frames, Wait, Dt, Press, Touch, Key, Place, PlaceAt, Send, Load,
-                                 ExpectLog, ExpectScene, ExpectActive, ExpectText, ExpectStore,
-                                 StoreSet, Seed, Move, Drive, Steer, Brake>;
+// No object answers the target any more.
+struct ExpectGone {
+    Target target;
+    bool operator==(const ExpectGone&) const = default;
+};
+
+// `expect enabled` and `expect disabled`: the first component of the class on the object.
+struct ExpectEnabled {
+    Target target;
+    std::string component;  // as scene files name the class: "engine::Canvas"
+    bool enabled = true;
+    bool operator==(const ExpectEnabled&) const = default;
+};
+
+// The object's world position is within `radius` of the point.
+struct ExpectNear {
+    Target target;
+    glm::vec3 point{0.0f, 0.0f, 0.0f};
+    double radius = 0.0;
+    bool operator==(const ExpectNear&) const = default;
+};
+
+// The object's world position is within `radius` of the other object's.
+struct ExpectNearAt {
+    Target target;
+    Target other;
+    double radius = 0.0;
+    bool operator==(const ExpectNearAt&) const = default;
+};
+
+// The object's forward axis is within `degrees` of the direction.
+struct ExpectFacing {
+    Target target;
+    glm::vec3 direction{0.0f, 0.0f, 1.0f};
+    double degrees = 0.0;
+    bool operator==(const ExpectFacing&) const = default;
+};
+
+struct ExpectField {
+    Target target;
+    std::string component;
+    std::string field;
+    Literal value;
+    bool operator==(const ExpectField&) const = default;
+};
+
+struct ExpectTimeScale {
+    double value = 1.0;
+    bool operator==(const ExpectTimeScale&) const = default;
+};
+
+// The state the animator on the object plays on the layer ("" for none).
+struct ExpectAnimState {
+    Target target;
+    int layer = 0;
+    std::string state;
+    bool operator==(const ExpectAnimState&) const = default;
+};
+
+// Exactly `count` log lines so far contain the text.
+struct ExpectLogCount {
+    std::string text;
+    std::int64_t count = 0;
+    bool operator==(const ExpectLogCount&) const = default;
+};
+
+// Later `since mark` checks and `expect ad` look only at what comes after this point.
+struct LogMark {
+    bool operator==(const LogMark&) const = default;
+};
+
+// `expect log since mark` (present) and `expect nolog since mark` (absent).
+struct ExpectLogSince {
+    std::string text;
+    bool present = true;
+    bool operator==(const ExpectLogSince&) const = default;
+};
+
+// A described operation of the first component of the class on the object, called at once.
+struct Call {
+    Target target;
+    std::string component;
+    std::string operation;
+    std::vector<Literal> arguments;
+    bool operator==(const Call&) const = default;
+};
+
+// What the last `call` returned.
+struct ExpectResult {
+    Literal value;
+    bool operator==(const ExpectResult&) const = default;
+};
+
+// The scripted adverts (`--ads scripted`): a rewarded video at the placement ready or not.
+struct AdsReady {
+    int placement = 0;
+    bool ready = true;
+    bool operator==(const AdsReady&) const = default;
+};
+
+// The rewarded video shown is watched to its end.
+struct AdsComplete {
+    bool operator==(const AdsComplete&) const = default;
+};
+
+enum class AdKind { Interstitial, Rewarded };
+
+// That advert was asked for since the start or the last mark.
+struct ExpectAd {
+    AdKind kind = AdKind::Interstitial;
+    int placement = 0;
+    bool operator==(const ExpectAd&) const = default;
+};
+
+using CommandBody =
+    std::variant<Frames, Wait, Dt, Press, Touch, Key, Place, PlaceAt, Send, Load, ExpectLog,
+                 ExpectScene, ExpectActive, ExpectText, ExpectStore, StoreSet, Seed, Move, Drive,
+                 Steer, Brake, ExpectGone, ExpectEnabled, ExpectNear, ExpectNearAt, ExpectFacing,
+                 ExpectField, ExpectTimeScale, ExpectAnimState, ExpectLogCount, LogMark,
+                 ExpectLogSince, Call, ExpectResult, AdsReady, AdsComplete, ExpectAd>;
 
 struct Command {
     int line = 0;  // 1-based line of the script file
@@ -177,6 +309,9 @@ struct Command {
 // A text in double quotes, with \" and \\ escaped.
 std::string QuoteText(std::string_view text);
 std::string FormatName(std::string_view name);
+// The shortest fixed notation that reads back to the same value, always with a fraction.
+std::string FormatDecimal(double value);
+std::string FormatDecimal(float value);
 std::string FormatTarget(const Target& target);
 std::string FormatArgument(const Argument& argument);
 std::string FormatStoreValue(const StoreValue& value);

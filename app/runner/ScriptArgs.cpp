@@ -51,12 +51,26 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-enum class Shape { Text, Integer, Decimal, BadNumber };
+using Shape = ScriptArgs::Shape;
+
+const std::string& TextOf(const ScriptWord& word) {
+    return word.pieces.front().text;
+}
+
+bool IsBare(const ScriptWord& word) {
+    return !word.pieces.front().quoted;
+}
+
+}  // namespace
+
+ScriptArgs::ScriptArgs(std::span<const ScriptWord> words, int endColumn, std::string_view usage,
+                       ScriptContext* context)
+    : words_(words), endColumn_(endColumn), usage_(usage), context_(context) {}
 
 // Numbers are -?digits or -?digits.digits. A bare word that merely starts like a number
 // (.5, 1e3, +2, 1,5) is refused rather than taken as text, since it is nearly always a
 // number written another way.
-Shape ShapeOf(std::string_view s) {
+ScriptArgs::Shape ScriptArgs::ShapeOf(std::string_view s) {
     std::size_t i = 0;
     if (i < s.size() && s[i] == '-') ++i;
     const std::size_t intStart = i;
@@ -76,19 +90,6 @@ Shape ShapeOf(std::string_view s) {
     if (j < s.size() && s[j] == '.') ++j;
     return j < s.size() && IsDigit(s[j]) ? Shape::BadNumber : Shape::Text;
 }
-
-const std::string& TextOf(const ScriptWord& word) {
-    return word.pieces.front().text;
-}
-
-bool IsBare(const ScriptWord& word) {
-    return !word.pieces.front().quoted;
-}
-
-}  // namespace
-
-ScriptArgs::ScriptArgs(std::span<const ScriptWord> words, int endColumn, std::string_view usage)
-    : words_(words), endColumn_(endColumn), usage_(usage) {}
 
 std::span<const std::string_view> ScriptArgs::KeyNames() {
     return engine::KeyName::All();
@@ -275,6 +276,11 @@ glm::vec3 ScriptArgs::Position() {
 Target ScriptArgs::ReadTarget(std::string_view what) {
     const ScriptWord* word = Next(what);
     if (word == nullptr) return {};
+    return ParseTarget(*word);
+}
+
+Target ScriptArgs::ParseTarget(const ScriptWord& target) {
+    const ScriptWord* word = &target;
     const std::vector<ScriptPiece>& pieces = word->pieces;
 
     if (!pieces.front().quoted && pieces.front().text.starts_with('@')) {
@@ -368,6 +374,56 @@ std::string ScriptArgs::Name(std::string_view what) {
     return TextOf(*word);
 }
 
+std::string ScriptArgs::Text(std::string_view what) {
+    const ScriptWord* word = Next(what);
+    if (word == nullptr) return {};
+    lastWasText_ = true;
+    if (!Single(*word)) return {};
+    return TextOf(*word);
+}
+
+int ScriptArgs::Index(std::string_view what) {
+    return Whole<int>(what);
+}
+
+glm::vec3 ScriptArgs::Direction() {
+    const std::size_t before = errors_.size();
+    const int column = next_ < words_.size() ? words_[next_].column : endColumn_;
+    const glm::vec3 direction = Position();
+    if (errors_.size() == before && direction == glm::vec3(0.0f))
+        Report(column, "the direction X Y Z must not be 0 0 0");
+    return direction;
+}
+
+double ScriptArgs::Degrees(std::string_view what) {
+    const ScriptWord* word = Next(what);
+    if (word == nullptr) return 0.0;
+    const std::size_t before = errors_.size();
+    const double value = Decimal<double>(*word, what, Sign::NonNegative);
+    if (errors_.size() == before && value > 180.0) {
+        Report(word->column, std::string(what) + " must be from 0 to 180, not " + Show(*word));
+        return 0.0;
+    }
+    return value;
+}
+
+std::size_t ScriptArgs::OneOf(std::string_view what,
+                              std::initializer_list<std::string_view> choices) {
+    const ScriptWord* word = Next(what);
+    if (word == nullptr || !Single(*word)) return 0;
+    std::size_t index = 0;
+    for (std::string_view choice : choices) {
+        if (IsBare(*word) && TextOf(*word) == choice) return index;
+        ++index;
+    }
+    std::string message = "expected ";
+    index = 0;
+    for (std::string_view choice : choices)
+        message += std::string(index++ == 0 ? "" : " or ") + std::string(choice);
+    Report(word->column, message + ", not " + Show(*word));
+    return 0;
+}
+
 std::string ScriptArgs::KeyName() {
     const ScriptWord* word = Next("NAME");
     if (word == nullptr || !Single(*word)) return {};
@@ -453,6 +509,21 @@ bool ScriptArgs::Keyword(std::string_view keyword) {
     if (word.pieces.size() != 1 || !IsBare(word) || TextOf(word) != keyword) return false;
     ++next_;
     return true;
+}
+
+bool ScriptArgs::Keywords(std::initializer_list<std::string_view> keywords) {
+    if (missing_ || next_ + keywords.size() >= words_.size()) return false;
+    std::size_t at = next_;
+    for (std::string_view keyword : keywords) {
+        const ScriptWord& word = words_[at++];
+        if (word.pieces.size() != 1 || !IsBare(word) || TextOf(word) != keyword) return false;
+    }
+    next_ = at;
+    return true;
+}
+
+const ScriptWord* ScriptArgs::Peek() const {
+    return missing_ || next_ >= words_.size() ? nullptr : &words_[next_];
 }
 
 void ScriptArgs::Finish() {

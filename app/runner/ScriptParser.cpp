@@ -1,17 +1,30 @@
 #include "app/runner/ScriptParser.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <span>
 #include <system_error>
 
+#include "app/runner/Game.h"
 #include "app/runner/ScriptArgs.h"
 #include "app/runner/ScriptLexer.h"
+#include "app/runner/TypedArgs.h"
+#include "engine/reflect/Registry.h"
 
 namespace runner {
 
 namespace {
+
+CommandBody ReadEnabled(ScriptArgs& a, bool enabled) {
+    ExpectEnabled e;
+    e.target = a.ReadTarget("TARGET");
+    e.enabled = enabled;
+    const engine::ClassInfo* info = TypedArgs(a).Switchable("COMPONENT");
+    e.component = info ? info->name : std::string();
+    return e;
+}
 
 struct Row {
     std::string_view name;  // one word, or two for a family such as "key down"
@@ -52,12 +65,14 @@ constexpr Row kRows[] = {
          return Send{a.ReadTarget("TARGET"), a.Name("OPERATION"), a.OptionalArgument()};
      }},
     {"load", "load SCENE", [](ScriptArgs& a) -> CommandBody { return Load{a.Name("SCENE")}; }},
-    {"expect log", "expect log TEXT",
+    {"expect log", "expect log TEXT, or expect log since mark TEXT",
      [](ScriptArgs& a) -> CommandBody {
+         if (a.Keywords({"since", "mark"})) return ExpectLogSince{a.Name("TEXT"), true};
          return ExpectLog{a.Name("TEXT"), true};
      }},
-    {"expect nolog", "expect nolog TEXT",
+    {"expect nolog", "expect nolog TEXT, or expect nolog since mark TEXT",
      [](ScriptArgs& a) -> CommandBody {
+         if (a.Keywords({"since", "mark"})) return ExpectLogSince{a.Name("TEXT"), false};
          return ExpectLog{a.Name("TEXT"), false};
      }},
     {"expect scene", "expect scene NAME",
@@ -73,7 +88,7 @@ constexpr Row kRows[] = {
     {"expect text", "expect text TARGET TEXT",
      [](ScriptArgs& a) -> CommandBody {
          Target target = a.ReadTarget("TARGET");
-         return ExpectText{std::move(target), a.Name("TEXT")};
+         return ExpectText{std::move(target), a.Text("TEXT")};
      }},
     {"expect store", "expect store KEY VALUE",
      [](ScriptArgs& a) -> CommandBody {
@@ -92,6 +107,93 @@ constexpr Row kRows[] = {
     {"steer", "steer S", [](ScriptArgs& a) -> CommandBody { return Steer{a.Unit("S")}; }},
     {"brake", "brake on|off",
      [](ScriptArgs& a) -> CommandBody { return Brake{a.OnOff("on|off")}; }},
+    {"expect gone", "expect gone TARGET",
+     [](ScriptArgs& a) -> CommandBody { return ExpectGone{a.ReadTarget("TARGET")}; }},
+    {"expect enabled", "expect enabled TARGET COMPONENT",
+     [](ScriptArgs& a) -> CommandBody { return ReadEnabled(a, true); }},
+    {"expect disabled", "expect disabled TARGET COMPONENT",
+     [](ScriptArgs& a) -> CommandBody { return ReadEnabled(a, false); }},
+    {"expect near", "expect near TARGET X Y Z R, or expect near TARGET at TARGET2 R",
+     [](ScriptArgs& a) -> CommandBody {
+         Target target = a.ReadTarget("TARGET");
+         if (a.Keyword("at")) {
+             Target other = a.ReadTarget("TARGET2");
+             return ExpectNearAt{std::move(target), std::move(other), a.Seconds("R")};
+         }
+         const glm::vec3 point = a.Position();
+         return ExpectNear{std::move(target), point, a.Seconds("R")};
+     }},
+    {"expect facing", "expect facing TARGET X Y Z DEG",
+     [](ScriptArgs& a) -> CommandBody {
+         Target target = a.ReadTarget("TARGET");
+         const glm::vec3 direction = a.Direction();
+         return ExpectFacing{std::move(target), direction, a.Degrees("DEG")};
+     }},
+    {"expect field", "expect field TARGET COMPONENT FIELD VALUE",
+     [](ScriptArgs& a) -> CommandBody {
+         ExpectField e;
+         e.target = a.ReadTarget("TARGET");
+         TypedArgs typed(a);
+         const engine::ClassInfo* info = typed.Class("COMPONENT");
+         e.component = info ? info->name : std::string();
+         const engine::FieldInfo* field = typed.Field(info, "FIELD");
+         e.field = field ? field->name : std::string();
+         if (field) {
+             const ValueKind kind = ValueKind::FromSchema(field->schema());
+             e.value = typed.Value(&kind, "VALUE");
+         } else {
+             e.value = typed.Value(nullptr, "VALUE");
+         }
+         return e;
+     }},
+    {"expect timescale", "expect timescale V",
+     [](ScriptArgs& a) -> CommandBody { return ExpectTimeScale{a.Seconds("V")}; }},
+    {"expect animstate", "expect animstate TARGET LAYER STATE",
+     [](ScriptArgs& a) -> CommandBody {
+         Target target = a.ReadTarget("TARGET");
+         const int layer = a.Index("LAYER");
+         return ExpectAnimState{std::move(target), layer, a.Text("STATE")};
+     }},
+    {"expect logcount", "expect logcount TEXT N",
+     [](ScriptArgs& a) -> CommandBody {
+         std::string text = a.Name("TEXT");
+         return ExpectLogCount{std::move(text), a.Count("N")};
+     }},
+    {"log mark", "log mark", [](ScriptArgs&) -> CommandBody { return LogMark{}; }},
+    {"call", "call TARGET COMPONENT OPERATION [ARG...]",
+     [](ScriptArgs& a) -> CommandBody {
+         Call c;
+         c.target = a.ReadTarget("TARGET");
+         TypedArgs typed(a);
+         const engine::ClassInfo* info = typed.Class("COMPONENT");
+         c.component = info ? info->name : std::string();
+         const engine::OpInfo* op = typed.Operation(info, "OPERATION");
+         c.operation = op ? op->name : std::string();
+         c.arguments = typed.Arguments(op);
+         ScriptContext& context = *a.context();
+         context.callSeen = true;
+         context.lastOperation = c.operation;
+         context.lastResult.reset();
+         if (op) {
+             context.lastResult = op->result.typeName.empty()
+                                      ? ValueKind{}
+                                      : ValueKind::FromSchema(op->result.schema());
+         }
+         return c;
+     }},
+    {"expect result", "expect result VALUE",
+     [](ScriptArgs& a) -> CommandBody { return ExpectResult{TypedArgs(a).Result("VALUE")}; }},
+    {"ads ready", "ads ready PLACEMENT on|off",
+     [](ScriptArgs& a) -> CommandBody {
+         const int placement = a.Index("PLACEMENT");
+         return AdsReady{placement, a.OnOff("on|off")};
+     }},
+    {"ads complete", "ads complete", [](ScriptArgs&) -> CommandBody { return AdsComplete{}; }},
+    {"expect ad", "expect ad interstitial|rewarded PLACEMENT",
+     [](ScriptArgs& a) -> CommandBody {
+         const std::size_t kind = a.OneOf("interstitial|rewarded", {"interstitial", "rewarded"});
+         return ExpectAd{kind == 0 ? AdKind::Interstitial : AdKind::Rewarded, a.Index("PLACEMENT")};
+     }},
 };
 
 std::string_view FirstWord(std::string_view name) {
@@ -179,9 +281,8 @@ void ScriptParser::ParseCommand(int line, const ScriptLexer::Result& lexed) {
     if (family.empty()) {
         std::vector<std::string_view> names;
         for (const Row& row : kRows) {
-            if (names.empty() || names.back() != FirstWord(row.name)) {
+            if (std::find(names.begin(), names.end(), FirstWord(row.name)) == names.end())
                 names.push_back(FirstWord(row.name));
-            }
         }
         Error(line, words[0].column,
               "unknown command " + ScriptArgs::Show(words[0]) + DidYouMean(first, names, ""));
@@ -215,7 +316,7 @@ void ScriptParser::ParseCommand(int line, const ScriptLexer::Result& lexed) {
         argsStart = 2;
     }
 
-    ScriptArgs args(words.subspan(argsStart), lexed.endColumn, row->usage);
+    ScriptArgs args(words.subspan(argsStart), lexed.endColumn, row->usage, &context_);
     CommandBody body = row->read(args);
     args.Finish();
     for (const ScriptArgs::Error& error : args.Errors())
@@ -226,8 +327,13 @@ void ScriptParser::ParseCommand(int line, const ScriptLexer::Result& lexed) {
 }
 
 ParseResult ScriptParser::Parse(std::string_view text, std::string_view fileName) {
+    return Parse(text, fileName, Game::Classes());
+}
+
+ParseResult ScriptParser::Parse(std::string_view text, std::string_view fileName,
+                                const engine::Registry& classes) {
     ParseResult result;
-    ScriptParser parser(fileName, result);
+    ScriptParser parser(fileName, result, classes);
     if (text.size() > kMaxFileBytes) {
         parser.Error(1, 1,
                      "script is " + std::to_string(text.size()) + " bytes; the limit is 1 MiB (" +
@@ -253,6 +359,11 @@ ParseResult ScriptParser::Parse(std::string_view text, std::string_view fileName
 }
 
 ParseResult ScriptParser::ParseFile(const std::filesystem::path& path) {
+    return ParseFile(path, Game::Classes());
+}
+
+ParseResult ScriptParser::ParseFile(const std::filesystem::path& path,
+                                    const engine::Registry& classes) {
     const std::string name = path.string();
     auto fail = [&](const std::string& message) {
         ParseResult result;
@@ -280,7 +391,7 @@ ParseResult ScriptParser::ParseFile(const std::filesystem::path& path) {
     if (std::ferror(file.get())) {
         return fail("cannot read the script: " + std::generic_category().message(errno));
     }
-    return Parse(text, name);
+    return Parse(text, name, classes);
 }
 
 std::vector<ScriptParser::CommandInfo> ScriptParser::Commands() {

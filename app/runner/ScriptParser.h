@@ -10,7 +10,12 @@
 #include <vector>
 
 #include "app/runner/Script.h"
+#include "app/runner/ScriptArgs.h"
 #include "app/runner/ScriptLexer.h"
+
+namespace engine {
+class Registry;
+}
 
 namespace runner {
 
@@ -27,10 +32,15 @@ class ScriptParser {
     // Past this many, errors are counted in one last line instead of listed.
     static constexpr std::size_t kMaxErrors = 100;
 
-    // `fileName` only labels the messages. Any bytes are accepted as input.
+    // `fileName` only labels the messages. Any bytes are accepted as input. Class, field
+    // and operation names are checked against `classes`, by default the game's.
     static ParseResult Parse(std::string_view text, std::string_view fileName);
+    static ParseResult Parse(std::string_view text, std::string_view fileName,
+                             const engine::Registry& classes);
     // A file that is missing, unreadable or too large gives one error naming it.
     static ParseResult ParseFile(const std::filesystem::path& path);
+    static ParseResult ParseFile(const std::filesystem::path& path,
+                                 const engine::Registry& classes);
 
     struct CommandInfo {
         std::string_view name;   // "frames", "key down"
@@ -40,8 +50,10 @@ class ScriptParser {
     static std::vector<CommandInfo> Commands();
 
   private:
-    ScriptParser(std::string_view fileName, ParseResult& result)
-        : fileName_(fileName), result_(result) {}
+    ScriptParser(std::string_view fileName, ParseResult& result, const engine::Registry& classes)
+        : fileName_(fileName), result_(result) {
+        context_.classes = &classes;
+    }
 
     void Line(int number, std::string_view line);
     void ParseCommand(int line, const ScriptLexer::Result& lexed);
@@ -52,6 +64,7 @@ class ScriptParser {
     std::string_view fileName_;
     ParseResult& result_;
     std::size_t errorCount_ = 0;
+    ScriptContext context_;
 };
 
 }  // namespace runner

@@ -3,11 +3,15 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/runner/Script.h"
 #include "engine/core/World.h"
+#include "engine/kits/ads/ScriptedAds.h"
 #include "engine/store/KeyValueStore.h"
 
 namespace runner {
@@ -18,7 +22,8 @@ class ScriptRunner {
         : world_(world), scriptName_(std::move(scriptName)), dt_(dt) {}
 
     // Runs every command; false after the first failed expectation or missing target,
-    // whose message failure() then holds.
+    // whose message failure() then holds. Marks and the last call's result carry over to
+    // the next Run.
     bool Run(const std::vector<Command>& commands);
     void RunFrames(std::int64_t n);
     const std::string& failure() const { return failure_; }
@@ -32,14 +37,34 @@ class ScriptRunner {
 
   private:
     bool Execute(const Command& c);
+    // Resolve fails the script when no object answers the target; Find only looks.
     engine::GameObject* Resolve(const Target& t, int line);
+    engine::GameObject* Find(const Target& t) const;
+    // The first component of the class on the object; fails the script when it has none.
+    engine::Component* ComponentOf(engine::GameObject& go, const std::string& className,
+                                   const Target& t, int line);
     bool Fail(int line, const std::string& message);
+    // Compares as every expect of a value does; fails the script with `what` otherwise.
+    bool ExpectValue(int line, const Literal& expected, const nlohmann::json& actual,
+                     const std::string& what);
+    bool ExpectWithin(int line, const engine::GameObject& go, const Target& t, glm::vec3 point,
+                      const std::string& pointName, double radius);
+    bool CallOperation(const Call& call, int line);
+    engine::ScriptedAds* Ads(int line, const char* command);
 
     engine::World& world_;
     std::string scriptName_;
     double dt_;
     std::string failure_;
     PressCheck pressCheck_;
+    // Where `log mark` was: a count of log lines and of advert requests.
+    std::size_t markLines_ = 0;
+    std::size_t markAdCalls_ = 0;
+    bool marked_ = false;
+    // What the last call returned; unset when it threw.
+    std::optional<nlohmann::json> lastResult_;
+    int lastCallLine_ = 0;
+    std::size_t completedVideos_ = 0;
 };
 
 }  // namespace runner

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <unordered_set>
 
 #include "engine/reflect/FieldCodec.h"
 #include "engine/scene/JsonReader.h"
@@ -100,13 +101,16 @@ std::optional<Fault> ReadLayer(const json& j, const std::string& at, AnimatorAss
         } else if (key == "states") {
             if (!value.is_array())
                 return Fault{where, "expected a list of state names, got " + JsonTypeName(value)};
+            // A set, not a search of the list: a file of many states stays cheap to read.
+            std::unordered_set<std::string> seen;
+            seen.reserve(value.size());
             for (std::size_t i = 0; i < value.size(); ++i) {
                 const json& s = value[i];
                 const std::string item = where + "[" + std::to_string(i) + "]";
                 if (!s.is_string()) return Fault{item, "expected a string, got " + JsonTypeName(s)};
                 std::string name = s.get<std::string>();
                 if (name.empty()) return Fault{item, "a state needs a name"};
-                if (std::find(out.states.begin(), out.states.end(), name) != out.states.end())
+                if (!seen.insert(name).second)
                     return Fault{item, "state \"" + name + "\" is listed twice"};
                 out.states.push_back(std::move(name));
             }

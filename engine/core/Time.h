@@ -25,6 +25,11 @@ class Time {
     // Inside FixedUpdate this is the fixed step, as game code expects.
     bool inFixedStep() const { return inFixedStep_; }
 
+    // Fixed steps one frame may run (one second at the default step). A longer frame
+    // drops the scaled time beyond them, as the window drops the rest of a long frame:
+    // a huge frame length or time scale cannot keep a frame stepping forever.
+    static constexpr int kMaxFixedStepsPerFrame = 50;
+
     // A duration given as a float (game fields, Invoke delays) as the decimal it was written
     // as: 0.1f is 0.100000001, which would end a wait one frame after 5 frames of 0.02.
     static double FromFloat(float seconds) {
@@ -43,11 +48,17 @@ class Time {
         realTime_ += realDt;
         ++frameCount_;
         fixedAccumulator_ += deltaTime_;
+        stepsThisFrame_ = 0;
     }
     // Consumes one fixed step if enough scaled time has gathered.
     bool TakeFixedStep() {
         // The tolerance keeps 50 frames of 0.02 s from losing a step to rounding.
-        if (fixedAccumulator_ + 1e-9 < fixedDeltaTime_) return false;
+        if (!(fixedAccumulator_ + 1e-9 >= fixedDeltaTime_)) return false;
+        if (stepsThisFrame_ == kMaxFixedStepsPerFrame) {
+            fixedAccumulator_ = 0;
+            return false;
+        }
+        ++stepsThisFrame_;
         fixedAccumulator_ -= fixedDeltaTime_;
         return true;
     }
@@ -62,6 +73,7 @@ class Time {
     float timeScale_ = 1.0f;
     float fixedDeltaTime_ = 0.02f;
     std::int64_t frameCount_ = 0;
+    int stepsThisFrame_ = 0;
     bool inFixedStep_ = false;
 };
 

@@ -45,6 +45,8 @@ World::~World() {
 }
 
 void World::Shutdown() {
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->OnShutdown();
     ClearScene(*active_);
     ClearScene(*persistent_);
 }

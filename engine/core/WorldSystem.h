@@ -12,6 +12,9 @@ class WorldSystem {
     virtual void InputPhase() {}
     // After LateUpdate, before the end of the frame (player only).
     virtual void Render() {}
+    // The world is shutting down and is about to tear its scenes down: drop what the
+    // system holds for them all at once rather than object by object.
+    virtual void OnShutdown() {}
 };
 
 }  // namespace engine

@@ -27,6 +27,7 @@ void Input::QueuePress(GameObject& target) {
 }
 
 void Input::BeginFrame() {
+    drag_ = std::exchange(pendingDrag_, glm::vec2(0.0f));
     downThisFrame_.clear();
     upThisFrame_.clear();
     // A key pressed and released between two frames still counts as down for one frame;

@@ -33,6 +33,17 @@ class Input {
 
     glm::vec2 pointerPosition() const { return pointer_; }
     void SetPointer(glm::vec2 p) { pointer_ = p; }
+    // How far a pointer was dragged over the screen's free area this frame (a press that no
+    // UI element took, or the mouse with its right button held), in screen heights: x to
+    // the right, y up. What turns a view by hand.
+    // A look drag is play input too, so a popup holds it back like the stick.
+    glm::vec2 pointerDrag() const { return gameplayBlocked_ ? glm::vec2(0.0f) : drag_; }
+    // Queued for the next frame; several drags between two frames add up.
+    void QueuePointerDrag(glm::vec2 screenHeights) { pendingDrag_ += screenHeights; }
+    // -1 while only `negative` is held, 1 while only `positive` is, else 0.
+    float KeyAxis(const std::string& negative, const std::string& positive) const {
+        return (GetKey(positive) ? 1.0f : 0.0f) - (GetKey(negative) ? 1.0f : 0.0f);
+    }
     bool touchSimulation() const { return touchSimulation_; }
     void setTouchSimulation(bool on) { touchSimulation_ = on; }
 
@@ -70,6 +81,7 @@ class Input {
     std::vector<KeyEvent> keyEvents_;
     std::vector<Ref<GameObject>> touches_, presses_;
     glm::vec2 pointer_{0.0f};
+    glm::vec2 drag_{0.0f}, pendingDrag_{0.0f};
     bool touchSimulation_ = false;
     bool gameplayBlocked_ = false;
 };

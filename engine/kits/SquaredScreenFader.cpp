@@ -1,10 +1,27 @@
 #include "engine/kits/SquaredScreenFader.h"
 
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
 #include "engine/core/World.h"
 
 namespace engine {
 
 namespace {
+
+// The live faders of each world, in the order they came alive. Hooks run on the main
+// thread; the lock covers tests that run worlds side by side.
+struct LiveFaders {
+    std::mutex mutex;
+    std::unordered_map<const World*, std::vector<SquaredScreenFader*>> byWorld;
+};
+
+LiveFaders& Live() {
+    static LiveFaders live;
+    return live;
+}
 
 // Below a frame's length by far, above the rounding of a long sum of frame lengths.
 constexpr double kEndTolerance = 1e-6;
@@ -66,13 +83,43 @@ void SquaredScreenFader::Awake() {
     from_ = coverage_;
 }
 
+SquaredScreenFader::~SquaredScreenFader() {
+    Unlist();
+}
+
+SquaredScreenFader* SquaredScreenFader::FindLive(const World& world) {
+    LiveFaders& live = Live();
+    std::lock_guard lock(live.mutex);
+    auto it = live.byWorld.find(&world);
+    return it == live.byWorld.end() || it->second.empty() ? nullptr : it->second.front();
+}
+
+void SquaredScreenFader::Unlist() {
+    if (!listedIn_) return;
+    LiveFaders& live = Live();
+    std::lock_guard lock(live.mutex);
+    auto it = live.byWorld.find(listedIn_);
+    if (it != live.byWorld.end()) {
+        std::erase(it->second, this);
+        if (it->second.empty()) live.byWorld.erase(it);
+    }
+    listedIn_ = nullptr;
+}
+
 void SquaredScreenFader::OnEnable() {
+    if (!listedIn_) {
+        LiveFaders& live = Live();
+        std::lock_guard lock(live.mutex);
+        listedIn_ = &world();
+        live.byWorld[listedIn_].push_back(this);
+    }
     if (!paused_) return;
     paused_ = false;
     startedAt_ += Now() - pausedAt_;
 }
 
 void SquaredScreenFader::OnDisable() {
+    Unlist();
     paused_ = true;
     pausedAt_ = Now();
 }

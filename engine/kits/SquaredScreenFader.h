@@ -14,6 +14,12 @@ namespace engine {
 
 class SquaredScreenFader : public Behaviour {
   public:
+    ~SquaredScreenFader() override;
+
+    // An active and enabled fader of the world (the one that came alive first), or null,
+    // without walking the scenes: every HUD of a level asks for it when it starts.
+    static SquaredScreenFader* FindLive(const World& world);
+
     glm::vec4 fadeColor{0.0f, 0.0f, 0.0f, 1.0f};
     // How much of the screen is covered at start: 1 begins covered.
     float startCoverage = 1.0f;
@@ -58,6 +64,9 @@ class SquaredScreenFader : public Behaviour {
     // A fader that is switched off holds its fade; the pause is added on when it returns.
     bool paused_ = false;
     double pausedAt_ = 0.0;
+    // The world whose live faders list this one, or null.
+    const World* listedIn_ = nullptr;
+    void Unlist();
 };
 
 }  // namespace engine

@@ -31,4 +31,13 @@ Collider* Physics::Raycast(World& world, const glm::vec3& origin, const glm::vec
     return physics ? physics->Raycast(origin, direction, maxDistance, nullptr) : nullptr;
 }
 
+Collider* Physics::SphereCast(World& world, const glm::vec3& origin, float radius,
+                              const glm::vec3& direction, float maxDistance, RaycastHit& hit,
+                              const GameObject* ignore) {
+    hit = {};
+    PhysicsWorld* physics = Find(world);
+    return physics ? physics->SphereCast(origin, radius, direction, maxDistance, &hit, ignore)
+                   : nullptr;
+}
+
 }  // namespace engine

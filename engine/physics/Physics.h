@@ -12,6 +12,7 @@
 namespace engine {
 
 class Collider;
+class GameObject;
 class PhysicsWorld;
 class World;
 
@@ -29,6 +30,10 @@ class Physics {
                              float maxDistance, RaycastHit& hit, bool hitTriggers = false);
     static Collider* Raycast(World& world, const glm::vec3& origin, const glm::vec3& direction,
                              float maxDistance = std::numeric_limits<float>::infinity());
+    // A sphere swept along a ray; see PhysicsWorld::SphereCast.
+    static Collider* SphereCast(World& world, const glm::vec3& origin, float radius,
+                                const glm::vec3& direction, float maxDistance, RaycastHit& hit,
+                                const GameObject* ignore = nullptr);
 };
 
 }  // namespace engine

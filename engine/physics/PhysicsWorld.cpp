@@ -171,6 +171,17 @@ struct ColliderEntry {
     std::size_t slot = 0;
 };
 
+RaycastHit HitOf(const ColliderEntry& e, const btVector3& point, const btVector3& normal,
+                 float distance) {
+    RaycastHit hit;
+    hit.collider = e.collider;
+    hit.point = Glm(point);
+    const glm::vec3 n = Glm(normal);
+    hit.normal = glm::length(n) > 0 ? glm::normalize(n) : n;
+    hit.distance = distance;
+    return hit;
+}
+
 void NoteShape(ColliderEntry& e) {
     e.shape = e.collider->shape();
     e.center = e.collider->center;
@@ -326,6 +337,35 @@ struct PhysicsWorld::Impl {
             if (b->vehicle) dynamics.removeAction(b->vehicle->vehicle.get());
             if (b->body) dynamics.removeRigidBody(b->body.get());
         }
+    }
+
+    // Pairs first, each found by its hash: then no removal below has a pair to look for.
+    void DropAll() {
+        btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
+        btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+        for (int i = pairs.size() - 1; i >= 0; --i)
+            cache->removeOverlappingPair(pairs[i].m_pProxy0, pairs[i].m_pProxy1, &dispatcher);
+        for (ColliderEntry* e : standalone) {
+            dynamics.removeCollisionObject(e->btObject.get());
+            e->btObject.reset();
+        }
+        for (BodyEntry* b : bodyList) {
+            b->rb->velocity_ = Glm(b->body->getLinearVelocity());
+            b->rb->angularVelocity_ = Glm(b->body->getAngularVelocity());
+            DropVehicle(*b);
+            dynamics.removeRigidBody(b->body.get());
+        }
+        standalone.clear();
+        bodyList.clear();
+        inside.clear();
+        found.clear();
+        pending.clear();
+        enters.clear();
+        stays.clear();
+        ++removals;
+        // Bodies hold shapes of their parts: they go first.
+        bodies.clear();
+        colliders.clear();
     }
 
     void DropVehicle(BodyEntry& b) {
@@ -660,6 +700,10 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique
 PhysicsWorld::~PhysicsWorld() {
     if (world_.Service<PhysicsWorld>() == this) world_.SetService<PhysicsWorld>(nullptr);
     world_.RemoveSystem(this);
+}
+
+void PhysicsWorld::OnShutdown() {
+    impl_->DropAll();
 }
 
 glm::vec3 PhysicsWorld::gravity() const {
@@ -1025,13 +1069,55 @@ Collider* PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direct
     if (!cb.hasHit()) return nullptr;
     ColliderEntry* e = impl_->Resolve(cb.m_collisionObject, cb.part);
     if (!e) return nullptr;
-    if (hit) {
-        hit->collider = e->collider;
-        hit->point = Glm(cb.m_hitPointWorld);
-        const glm::vec3 n = Glm(cb.m_hitNormalWorld);
-        hit->normal = glm::length(n) > 0 ? glm::normalize(n) : n;
-        hit->distance = cb.m_closestHitFraction * glm::length(Glm(to - from));
-    }
+    if (hit)
+        *hit = HitOf(*e, cb.m_hitPointWorld, cb.m_hitNormalWorld,
+                     cb.m_closestHitFraction * glm::length(Glm(to - from)));
+    return e->collider;
+}
+
+Collider* PhysicsWorld::SphereCast(const glm::vec3& origin, float radius,
+                                   const glm::vec3& direction, float maxDistance, RaycastHit* hit,
+                                   const GameObject* ignore) {
+    const float length = glm::length(direction);
+    if (!(length > 1e-12f) || !(maxDistance > 0.0f) || !(radius > 0.0f) ||
+        !std::isfinite(length + radius) || !std::isfinite(origin.x + origin.y + origin.z))
+        return nullptr;
+    const glm::vec3 dir = direction / length;
+    const float reach = std::min(maxDistance, 1e6f);
+    const btVector3 from = Bt(origin);
+    const btVector3 to = Bt(origin + dir * reach);
+
+    struct Callback : btCollisionWorld::ClosestConvexResultCallback {
+        using ClosestConvexResultCallback::ClosestConvexResultCallback;
+        const Impl* impl = nullptr;
+        const GameObject* ignore = nullptr;
+        int part = -1;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            if (!ClosestConvexResultCallback::needsCollision(proxy)) return false;
+            if (!ignore) return true;
+            const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            const ColliderEntry* e = impl->Resolve(o, -1);
+            for (const GameObject* g = e ? e->object : nullptr; g; g = g->parent())
+                if (g == ignore) return false;
+            return true;
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool inWorld) override {
+            part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            return ClosestConvexResultCallback::addSingleResult(r, inWorld);
+        }
+    } cb(from, to);
+    cb.impl = impl_.get();
+    cb.ignore = ignore;
+    cb.m_collisionFilterGroup = kDynamicGroup;
+    cb.m_collisionFilterMask = kSolidQueryMask;
+    const btSphereShape sphere(radius);
+    const btQuaternion none(0, 0, 0, 1);
+    impl_->dynamics.convexSweepTest(&sphere, btTransform(none, from), btTransform(none, to), cb);
+    if (!cb.hasHit()) return nullptr;
+    ColliderEntry* e = impl_->Resolve(cb.m_hitCollisionObject, cb.part);
+    if (!e) return nullptr;
+    if (hit)
+        *hit = HitOf(*e, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * reach);
     return e->collider;
 }
 

@@ -19,6 +19,7 @@ namespace engine {
 
 class CharacterController;
 class Collider;
+class GameObject;
 class Rigidbody;
 class World;
 
@@ -37,6 +38,9 @@ class PhysicsWorld : public WorldSystem, public std::enable_shared_from_this<Phy
     void setGravity(const glm::vec3& g);
 
     void FixedStep() override;
+    // Empties the simulation in one go, without trigger exits: removed one by one, Bullet
+    // walks every pair of the world for each collider.
+    void OnShutdown() override;
     // Brings the simulation's copy of every collider and kinematic body to its transform.
     // Each step begins with it; queries between steps see the poses of the last step
     // unless the caller syncs first.
@@ -44,6 +48,12 @@ class PhysicsWorld : public WorldSystem, public std::enable_shared_from_this<Phy
 
     Collider* Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                       RaycastHit* hit, bool hitTriggers = false, const Collider* ignore = nullptr);
+    // A sphere of `radius` swept from `origin` along `direction`: the first solid collider it
+    // meets within maxDistance, or null. hit->distance is how far the centre got, so the
+    // sphere there touches and does not overlap. Triggers are passed through, and so are the
+    // colliders of `ignore` and of the objects below it (the one the sweep starts inside).
+    Collider* SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                         float maxDistance, RaycastHit* hit, const GameObject* ignore = nullptr);
 
     // A raycast vehicle: four wheels under a dynamic body, front left, front right, rear
     // left, rear right. Lengths in the body object's space (unscaled), metres.

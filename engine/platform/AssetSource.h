@@ -19,6 +19,18 @@ class AssetSource {
     virtual bool Exists(const std::string& relative) const = 0;
     // How the file is named in messages.
     virtual std::string Describe(const std::string& relative) const = 0;
+
+    // "file too large: scenes/big.json (70000000 bytes; the limit is 64 MiB)", the same
+    // words wherever the limit refuses a file.
+    static std::string TooLarge(const std::string& what, std::uintmax_t size,
+                                std::uintmax_t limit) {
+        constexpr std::uintmax_t kMiB = std::uintmax_t{1} << 20;
+        const std::string shown = limit % kMiB == 0 && limit > 0
+                                      ? std::to_string(limit / kMiB) + " MiB"
+                                      : std::to_string(limit) + " bytes";
+        return "file too large: " + what + " (" + std::to_string(size) + " bytes; the limit is " +
+               shown + ")";
+    }
 };
 
 }  // namespace engine

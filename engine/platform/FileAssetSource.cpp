@@ -9,13 +9,22 @@ std::optional<std::string> FileAssetSource::Read(const std::string& relative,
                                                  std::uintmax_t maxSize, std::string* error) const {
     std::filesystem::path full = root_ / relative;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(full, ec)) {
-        if (error) *error = "no such file: " + full.string();
+    const auto status = std::filesystem::status(full, ec);
+    if (!std::filesystem::is_regular_file(status)) {
+        // A folder or a pipe where a file should be is its own fault (and a pipe would
+        // block the reader).
+        if (error)
+            *error = (std::filesystem::exists(status) ? "not a regular file: " : "no such file: ") +
+                     full.string();
         return std::nullopt;
     }
     auto size = std::filesystem::file_size(full, ec);
-    if (ec || size > maxSize) {
-        if (error) *error = "file too large or unreadable: " + full.string();
+    if (ec) {
+        if (error) *error = "cannot read " + full.string() + ": " + ec.message();
+        return std::nullopt;
+    }
+    if (size > maxSize) {
+        if (error) *error = TooLarge(full.string(), size, maxSize);
         return std::nullopt;
     }
     std::ifstream in(full, std::ios::binary);

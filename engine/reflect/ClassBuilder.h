@@ -7,7 +7,10 @@
 
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Hooks.h"
@@ -100,27 +103,16 @@ class ClassBuilder {
         return FieldBuilder<T>(info_.fields.back());
     }
 
-    template <class R, class C>
-    ClassBuilder& op(std::string name, R (C::*fn)()) {
-        return AddOp<void>(std::move(name), [fn](T& t, const Value&) { (t.*fn)(); });
+    template <class R, class C, class... A>
+    ClassBuilder& op(std::string name, R (C::*fn)(A...)) {
+        return AddOp<R, std::remove_cvref_t<A>...>(
+            std::move(name), [fn](T& t, auto&&... a) -> R { return (t.*fn)(a...); });
     }
-    template <class R, class C>
-    ClassBuilder& op(std::string name, R (C::*fn)() const) {
-        return AddOp<void>(std::move(name), [fn](T& t, const Value&) { (t.*fn)(); });
+    template <class R, class C, class... A>
+    ClassBuilder& op(std::string name, R (C::*fn)(A...) const) {
+        return AddOp<R, std::remove_cvref_t<A>...>(
+            std::move(name), [fn](T& t, auto&&... a) -> R { return (t.*fn)(a...); });
     }
-    template <class R, class C, class A>
-    ClassBuilder& op(std::string name, R (C::*fn)(A)) {
-        using Arg = std::remove_cvref_t<A>;
-        return AddOp<Arg>(std::move(name),
-                          [fn](T& t, const Value& v) { (t.*fn)(ArgTraits<Arg>::From(v)); });
-    }
-    template <class R, class C, class A>
-    ClassBuilder& op(std::string name, R (C::*fn)(A) const) {
-        using Arg = std::remove_cvref_t<A>;
-        return AddOp<Arg>(std::move(name),
-                          [fn](T& t, const Value& v) { (t.*fn)(ArgTraits<Arg>::From(v)); });
-    }
-
     ClassBuilder& executionOrder(int order) {
         info_.executionOrder = order;
         return *this;
@@ -132,20 +124,106 @@ class ClassBuilder {
     }
 
   private:
-    template <class Arg, class Fn>
+    template <class R, class... A, class Fn>
     ClassBuilder& AddOp(std::string name, Fn fn) {
         OpInfo o;
         o.name = std::move(name);
-        o.arg = ArgTraits<Arg>::kType;
-        o.call = [fn](Component& c, const Value& v) {
-            if constexpr (std::is_same_v<Arg, void>) {
+        o.params = {ParamOf<A>()...};
+        using Result = std::remove_cvref_t<R>;
+        if constexpr (!std::is_void_v<Result> && Encodable<Result>) o.result = ParamOf<Result>();
+        if constexpr (sizeof...(A) == 0) {
+            o.arg = ArgType::None;
+            o.call = [fn](Component& c, const Value& v) {
                 if (!std::holds_alternative<std::monostate>(v))
                     throw std::invalid_argument("takes no argument, got " + ValueToString(v));
-            }
-            fn(static_cast<T&>(c), v);
+                fn(static_cast<T&>(c));
+            };
+        } else if constexpr (sizeof...(A) == 1 && (Sendable<A> && ...)) {
+            o.arg = (ArgTraits<A>::kType, ...);
+            o.call = [fn](Component& c, const Value& v) {
+                fn(static_cast<T&>(c), ArgTraits<A>::From(v)...);
+            };
+        } else {
+            o.arg = ArgType::Unsendable;
+            o.call = [](Component&, const Value&) {
+                throw std::invalid_argument("takes " + std::to_string(sizeof...(A)) +
+                                            " argument(s) of types no message carries");
+            };
+        }
+        o.invoke = [fn](Component& c, const json& args, const std::vector<Object*>& objects) {
+            return Invoke<R, A...>(fn, static_cast<T&>(c), args, objects);
         };
         info_.ops.push_back(std::move(o));
         return *this;
+    }
+
+    // An object parameter or result is held as a checked reference while it is read or
+    // written, as a scene field holding one is.
+    template <class P>
+    static constexpr bool kIsObject = std::is_same_v<P, GameObject*>;
+    template <class P>
+    using SlotType = std::conditional_t<kIsObject<P>, Ref<GameObject>, P>;
+    template <class P>
+    static decltype(auto) Unslot(SlotType<P>& slot) {
+        if constexpr (kIsObject<P>)
+            return slot.Get();
+        else
+            return (slot);
+    }
+
+    template <class P>
+    static constexpr bool Sendable = requires {
+        ArgTraits<P>::kType;
+    };
+    template <class P>
+    static constexpr bool Encodable = requires {
+        FieldCodec<SlotType<P>>::TypeName();
+    };
+
+    template <class P>
+    static ParamInfo ParamOf() {
+        return ParamInfo{FieldCodec<SlotType<P>>::TypeName(),
+                         [] { return FieldCodec<SlotType<P>>::Schema(); }};
+    }
+
+    template <class R, class... A, class Fn>
+    static json Invoke(Fn& fn, T& self, const json& args, const std::vector<Object*>& objects) {
+        constexpr std::size_t count = sizeof...(A);
+        if (!args.is_array() || args.size() != count)
+            throw std::invalid_argument("takes " + std::to_string(count) + " argument(s), got " +
+                                        args.dump());
+        std::tuple<SlotType<A>...> slots{};
+        LoadContext ctx("call");
+        ctx.refTable = &objects;
+        [&]<std::size_t... I>(std::index_sequence<I...>) {
+            ((ctx.PushIndex(I), FieldCodec<SlotType<A>>::Decode(args[I], std::get<I>(slots), ctx),
+              ctx.PopField()),
+             ...);
+        }
+        (std::index_sequence_for<A...>{});
+        if (!ctx.ok())
+            throw std::invalid_argument("argument " + ctx.errors().front().field + ": " +
+                                        ctx.errors().front().message);
+        // A reference by path waits for a scene build that never comes here.
+        if (!ctx.deferred().empty())
+            throw std::invalid_argument("an object argument is passed as {\"$ref\": n}");
+        for (auto& fixup : ctx.fixups())
+            fixup();
+        return [&]<std::size_t... I>(std::index_sequence<I...>)->json {
+            using Result = std::remove_cvref_t<R>;
+            if constexpr (std::is_void_v<Result>) {
+                fn(self, Unslot<A>(std::get<I>(slots))...);
+                return nullptr;
+            } else if constexpr (Encodable<Result>) {
+                SaveContext save(nullptr);
+                const SlotType<Result> result = fn(self, Unslot<A>(std::get<I>(slots))...);
+                return FieldCodec<SlotType<Result>>::Encode(result, save);
+            } else {
+                fn(self, Unslot<A>(std::get<I>(slots))...);
+                return nullptr;
+            }
+        }
+        (std::index_sequence_for<A...>{});
     }
 
     ClassInfo& info_;

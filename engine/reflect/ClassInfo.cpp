@@ -34,6 +34,8 @@ const char* ArgTypeName(ArgType t) {
             return "string";
         case ArgType::Object:
             return "object";
+        case ArgType::Unsendable:
+            return "arguments no message carries";
     }
     return "?";
 }

@@ -16,13 +16,37 @@ using nlohmann::json;
 
 struct SceneBuilder::Build {
     explicit Build(LoadContext& c) : ctx(c) {}
+    // Shared by a build and the builds of the templates inside it.
+    struct Budget {
+        std::size_t made = 0;
+        bool exceeded = false;
+    };
     LoadContext& ctx;
+    Budget own;
+    Budget* budget = &own;
     int depth = 0;   // template nesting
     int height = 0;  // levels of templates nested in what this builds
     std::vector<std::string> templates;
     std::size_t total = 1;
     std::size_t done = 0;
     const Progress* progress = nullptr;
+    // Counts `n` more objects; false (and the cap reported once, with the templates that
+    // led here) when they would go over it.
+    bool Take(std::size_t n, const std::string& templateName = {}) {
+        if (budget->exceeded) return false;
+        if (n <= kMaxObjects - budget->made) {
+            budget->made += n;
+            return true;
+        }
+        budget->exceeded = true;
+        std::string chain;
+        for (const auto& t : templates)
+            chain += (chain.empty() ? "" : " > ") + t;
+        if (!templateName.empty()) chain += (chain.empty() ? "" : " > ") + templateName;
+        ctx.Error("more than " + std::to_string(kMaxObjects) + " objects in one build" +
+                  (chain.empty() ? std::string() : " (templates " + chain + ")"));
+        return false;
+    }
     void Step() {
         ++done;
         if (progress && *progress && (done % 64 == 0 || done == total))
@@ -34,6 +58,7 @@ struct SceneBuilder::Build {
 struct SceneBuilder::Prototype {
     std::unique_ptr<GameObject> root;  // null: instances are built from the text
     int height = 0;
+    std::size_t objects = 0;
 };
 
 namespace {
@@ -169,7 +194,7 @@ SceneBuilder::ObjectResult SceneBuilder::BuildTemplate(const std::string& name,
 }
 
 std::unique_ptr<GameObject> SceneBuilder::FromPrototype(const std::string& templateName, int depth,
-                                                        int& height) {
+                                                        int& height, Build* build) {
     std::shared_ptr<const Prototype> prototype;
     {
         std::lock_guard lock(cacheMutex_);
@@ -180,6 +205,7 @@ std::unique_ptr<GameObject> SceneBuilder::FromPrototype(const std::string& templ
     // Nested deeper than at its first build, the instance may break the depth limit: that
     // case is built from the text, which reports it.
     if (depth + prototype->height >= kMaxTemplateDepth) return nullptr;
+    if (build && !build->Take(prototype->objects, templateName)) return nullptr;
     auto copy = Clone(*prototype->root, false);
     if (copy) height = prototype->height;
     return copy;
@@ -199,10 +225,11 @@ std::unique_ptr<GameObject> SceneBuilder::Instantiate(const std::string& templat
         return nullptr;
     }
     int height = 0;
-    if (auto copy = FromPrototype(templateName, outer.depth, height)) {
+    if (auto copy = FromPrototype(templateName, outer.depth, height, &outer)) {
         outer.height = std::max(outer.height, height + 1);
         return copy;
     }
+    if (outer.budget->exceeded) return nullptr;
     std::shared_ptr<const json> doc;
     bool known = false;  // a prototype was made (or refused) already
     std::string file = "templates/" + templateName + ".json";
@@ -230,9 +257,11 @@ std::unique_ptr<GameObject> SceneBuilder::Instantiate(const std::string& templat
     LoadContext ctx(file);
     ctx.refTable = octx.refTable;
     Build b(ctx);
+    b.budget = outer.budget;
     b.depth = outer.depth + 1;
     b.templates = outer.templates;
     b.templates.push_back(templateName);
+    const std::size_t madeBefore = b.budget->made;
     auto go = BuildObject(*doc, b, nullptr, "");
     const std::size_t forwarded = octx.deferred().size();
     if (go) {
@@ -251,6 +280,7 @@ std::unique_ptr<GameObject> SceneBuilder::Instantiate(const std::string& templat
         // always built from the text.
         auto made = std::make_shared<Prototype>();
         made->height = b.height;
+        made->objects = b.budget->made - madeBefore;
         std::unique_ptr<GameObject> copy;
         if (octx.deferred().size() == forwarded) copy = Clone(*go, false);
         if (copy) made->root = std::move(go);
@@ -267,6 +297,8 @@ std::unique_ptr<GameObject> SceneBuilder::Instantiate(const std::string& templat
 std::unique_ptr<GameObject> SceneBuilder::BuildObject(const json& j, Build& b, GameObject* parent,
                                                       const std::string& parentPath) {
     LoadContext& ctx = b.ctx;
+    // Past the cap the build is lost: the rest is not even looked at.
+    if (b.budget->exceeded) return nullptr;
     if (!j.is_object()) {
         ctx.Error("an object entry must be a JSON object, got " + JsonTypeName(j));
         return nullptr;
@@ -304,6 +336,7 @@ std::unique_ptr<GameObject> SceneBuilder::BuildObject(const json& j, Build& b, G
             if (!j.contains("name")) ctx.Error("an object needs a \"name\"");
             return nullptr;
         }
+        if (!b.Take(1)) return nullptr;
         go = std::make_unique<GameObject>(world_, name);
     }
     if (j.contains("overrides") && !isTemplateUse)

@@ -61,6 +61,10 @@ class SceneBuilder {
     static nlohmann::json Encode(const GameObject& go, SaveContext& ctx);
 
     static constexpr int kMaxTemplateDepth = 16;
+    // Objects one build may make, templates and their copies included: far above any
+    // scene the game ships, low enough that templates fanning out into each other are
+    // refused long before they exhaust memory.
+    static constexpr std::size_t kMaxObjects = 200'000;
 
   private:
     struct Build;
@@ -74,8 +78,10 @@ class SceneBuilder {
                                           CloneMap& map, std::vector<Component*>& made);
     ObjectResult CopyThroughText(const GameObject& original);
     // A copy of the built template, or null when there is none to copy at this depth.
+    // With a build, the copy's objects count against its cap; null and the cap reported
+    // when they would break it.
     std::unique_ptr<GameObject> FromPrototype(const std::string& templateName, int depth,
-                                              int& height);
+                                              int& height, Build* build = nullptr);
     std::unique_ptr<GameObject> BuildObject(const nlohmann::json& j, Build& b, GameObject* parent,
                                             const std::string& parentPath);
     std::unique_ptr<GameObject> Instantiate(const std::string& templateName, Build& b,

@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/store/StoreFile.h"
+#include "engine/store/StoreRows.h"
 
 namespace engine {
 namespace {
@@ -24,14 +25,6 @@ std::string Quote(const fs::path& p) {
     return out += "'";
 }
 
-// Question texts make long keys; the log only needs enough to recognise one.
-std::string QuoteKey(std::string_view key) {
-    constexpr std::size_t kMax = 60;
-    std::string out = "'";
-    out += key.substr(0, kMax);
-    return out += key.size() <= kMax ? "'" : "...'";
-}
-
 }  // namespace
 
 KeyValueStore::KeyValueStore(sqlite3* db, std::filesystem::path path, Log& log)
@@ -40,12 +33,16 @@ KeyValueStore::KeyValueStore(sqlite3* db, std::filesystem::path path, Log& log)
 }
 
 KeyValueStore::~KeyValueStore() {
-    for (sqlite3_stmt* s :
-         {stmt_.get, stmt_.set, stmt_.has, stmt_.remove, stmt_.removeAll, stmt_.list})
+    for (sqlite3_stmt* s : {stmt_.get, stmt_.set, stmt_.remove, stmt_.removeAll, stmt_.list})
         sqlite3_finalize(s);
     try {
         if (db_ != nullptr && IsPersistent()) {
             std::string check = QuickCheck();
+            std::vector<std::string> damaged;
+            if (check == "ok" && !StoreRows::FindDamaged(db_, damaged, check))
+                check = "error: " + check;
+            if (check == "ok" && !damaged.empty())
+                check = "the value of " + StoreRows::QuoteKey(damaged[0]) + " is damaged";
             if (check == "ok")
                 StoreFile::RefreshLastGood(db_, path_, log_);
             else
@@ -109,11 +106,12 @@ void KeyValueStore::Prepare() {
         const char* sql;
     };
     const Entry entries[] = {
-        {&stmt_.get, "SELECT value FROM kv WHERE key = ?1"},
+        // A row without a sum was written before rows had one, and is taken as it is.
+        {&stmt_.get,
+         "SELECT value, sum IS NULL OR sum = kv_sum(key, value) FROM kv WHERE key = ?1"},
         {&stmt_.set,
-         "INSERT INTO kv(key, value) VALUES(?1, ?2) "
-         "ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
-        {&stmt_.has, "SELECT 1 FROM kv WHERE key = ?1"},
+         "INSERT INTO kv(key, value, sum) VALUES(?1, ?2, kv_sum(?1, ?2)) "
+         "ON CONFLICT(key) DO UPDATE SET value = excluded.value, sum = excluded.sum"},
         {&stmt_.remove, "DELETE FROM kv WHERE key = ?1"},
         {&stmt_.removeAll, "DELETE FROM kv"},
         {&stmt_.list, "SELECT key FROM kv ORDER BY key"},
@@ -140,12 +138,18 @@ int BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
 bool KeyValueStore::FindValue(std::string_view key) {
     sqlite3_stmt* stmt = stmt_.get;
     if (stmt == nullptr) return false;
-    int rc = BindText(stmt, 1, key);
-    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-    if (rc == SQLITE_ROW) return true;
-    if (rc != SQLITE_DONE)
-        log_.Error("store: cannot read " + QuoteKey(key) + ": " + StoreFile::ErrorText(db_, rc));
-    sqlite3_reset(stmt);
+    // A damaged value is never handed out: the second round reads the one put back.
+    for (int round = 0; round < 2; ++round) {
+        int rc = BindText(stmt, 1, key);
+        if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW && sqlite3_column_int(stmt, 1) == 1) return true;
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            log_.Error("store: cannot read " + StoreRows::QuoteKey(key) + ": " +
+                       StoreFile::ErrorText(db_, rc));
+        sqlite3_reset(stmt);
+        if (rc != SQLITE_ROW || round == 1) break;
+        StoreFile::RepairRows(db_, path_, {std::string(key)}, log_);
+    }
     return false;
 }
 
@@ -188,11 +192,11 @@ std::string KeyValueStore::GetString(std::string_view key, std::string def) {
 
 sqlite3_stmt* KeyValueStore::BeginSet(std::string_view key) {
     if (stmt_.set == nullptr) {
-        log_.Error("store: cannot save " + QuoteKey(key) + ": the store is not open");
+        log_.Error("store: cannot save " + StoreRows::QuoteKey(key) + ": the store is not open");
         return nullptr;
     }
     if (int rc = BindText(stmt_.set, 1, key); rc != SQLITE_OK) {
-        log_.Error("store: cannot save " + QuoteKey(key) + ": " + sqlite3_errstr(rc));
+        log_.Error("store: cannot save " + StoreRows::QuoteKey(key) + ": " + sqlite3_errstr(rc));
         sqlite3_clear_bindings(stmt_.set);
         return nullptr;
     }
@@ -201,7 +205,7 @@ sqlite3_stmt* KeyValueStore::BeginSet(std::string_view key) {
 
 bool KeyValueStore::Run(sqlite3_stmt* stmt, std::string_view key, std::string_view what) {
     if (stmt == nullptr) {
-        log_.Error("store: cannot " + std::string(what) + " " + QuoteKey(key) +
+        log_.Error("store: cannot " + std::string(what) + " " + StoreRows::QuoteKey(key) +
                    ": the store is not open");
         return false;
     }
@@ -211,7 +215,8 @@ bool KeyValueStore::Run(sqlite3_stmt* stmt, std::string_view key, std::string_vi
     sqlite3_clear_bindings(stmt);
     if (rc == SQLITE_DONE) return true;
     std::string where = IsPersistent() ? " in " + Quote(path_) : std::string();
-    log_.Error("store: cannot " + std::string(what) + " " + QuoteKey(key) + where + ": " + message);
+    log_.Error("store: cannot " + std::string(what) + " " + StoreRows::QuoteKey(key) + where +
+               ": " + message);
     return false;
 }
 
@@ -225,7 +230,8 @@ void KeyValueStore::SetInt(std::string_view key, int value) {
 void KeyValueStore::SetFloat(std::string_view key, float value) {
     // SQLite would store NaN as NULL, which reads back as no value at all.
     if (std::isnan(value)) {
-        log_.Error("store: cannot save " + QuoteKey(key) + ": the value is not a number");
+        log_.Error("store: cannot save " + StoreRows::QuoteKey(key) +
+                   ": the value is not a number");
         return;
     }
     sqlite3_stmt* stmt = BeginSet(key);
@@ -238,7 +244,7 @@ void KeyValueStore::SetString(std::string_view key, std::string_view value) {
     sqlite3_stmt* stmt = BeginSet(key);
     if (stmt == nullptr) return;
     if (int rc = BindText(stmt, 2, value); rc != SQLITE_OK) {
-        log_.Error("store: cannot save " + QuoteKey(key) + ": " + sqlite3_errstr(rc));
+        log_.Error("store: cannot save " + StoreRows::QuoteKey(key) + ": " + sqlite3_errstr(rc));
         sqlite3_clear_bindings(stmt);
         return;
     }
@@ -246,19 +252,14 @@ void KeyValueStore::SetString(std::string_view key, std::string_view value) {
 }
 
 bool KeyValueStore::HasKey(std::string_view key) {
-    sqlite3_stmt* stmt = stmt_.has;
-    if (stmt == nullptr) return false;
-    int rc = BindText(stmt, 1, key);
-    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        log_.Error("store: cannot read " + QuoteKey(key) + ": " + StoreFile::ErrorText(db_, rc));
-    sqlite3_reset(stmt);
-    return rc == SQLITE_ROW;
+    if (!FindValue(key)) return false;
+    sqlite3_reset(stmt_.get);
+    return true;
 }
 
 void KeyValueStore::DeleteKey(std::string_view key) {
     if (stmt_.remove != nullptr && BindText(stmt_.remove, 1, key) != SQLITE_OK) {
-        log_.Error("store: cannot delete " + QuoteKey(key) + ": the key is too long");
+        log_.Error("store: cannot delete " + StoreRows::QuoteKey(key) + ": the key is too long");
         return;
     }
     Run(stmt_.remove, key, "delete");

@@ -56,7 +56,8 @@ class KeyValueStore {
     KeyValueStore(sqlite3* db, std::filesystem::path path, Log& log);
 
     void Prepare();
-    // True with the value in column 0 of stmt_.get; the caller resets the statement.
+    // True with the value in column 0 of stmt_.get; the caller resets the statement. A
+    // damaged value is put back from the last-good copy first, or dropped.
     bool FindValue(std::string_view key);
     // stmt_.set with the key bound, or null (logged) when it cannot be used.
     sqlite3_stmt* BeginSet(std::string_view key);
@@ -65,7 +66,6 @@ class KeyValueStore {
     struct Statements {
         sqlite3_stmt* get = nullptr;
         sqlite3_stmt* set = nullptr;
-        sqlite3_stmt* has = nullptr;
         sqlite3_stmt* remove = nullptr;
         sqlite3_stmt* removeAll = nullptr;
         sqlite3_stmt* list = nullptr;

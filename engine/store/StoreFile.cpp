@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/store/RowChecksum.h"
+#include "engine/store/StoreRows.h"
+#include "engine/store/WalFile.h"
 
 namespace engine {
 namespace {
@@ -23,10 +26,16 @@ namespace fs = std::filesystem;
 // 'HMDY': tells our file from another program's database, which must not be taken for an
 // empty store and written over.
 constexpr int kApplicationId = 0x484D4459;
-constexpr int kFormatVersion = 1;
+// 2 added each row's checksum; a version 1 file is upgraded in place when it is opened.
+constexpr int kFormatVersion = 2;
+constexpr int kFirstFormatVersion = 1;
 // STRICT keeps every value's type as it was set; a plain table would turn "12" into 12.
-constexpr const char* kCreateTable =
+// The second text is what SQLite makes of the first when it adds the column.
+constexpr const char* kCreateFirstTable =
     "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT, WITHOUT ROWID";
+constexpr const char* kCreateTable =
+    "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL, sum INTEGER) STRICT, "
+    "WITHOUT ROWID";
 constexpr std::array<const char*, 3> kSidecars = {"-wal", "-shm", "-journal"};
 
 using Db = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;
@@ -101,6 +110,8 @@ Db OpenDb(const fs::path& p, int flags, int& rc, int busyMs = 2000) {
     sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_busy_timeout(raw, busyMs);
+    rc = RowChecksum::Register(raw);
+    if (rc != SQLITE_OK) return Db(nullptr, sqlite3_close_v2);
     return db;
 }
 
@@ -113,7 +124,8 @@ Check Fail(sqlite3* db, int rc, std::string_view doing) {
     return {std::string(doing) + ": " + StoreFile::ErrorText(db, rc), IsBusy(rc)};
 }
 
-Check CheckStore(sqlite3* db) {
+// With `damaged`, also the keys of rows whose checksum fails.
+Check CheckStore(sqlite3* db, std::vector<std::string>* damaged = nullptr) {
     std::vector<std::string> rows;
     if (int rc = Query(db, "PRAGMA application_id", &rows); rc != SQLITE_OK)
         return Fail(db, rc, "cannot be read");
@@ -122,26 +134,49 @@ Check CheckStore(sqlite3* db) {
     rows.clear();
     if (int rc = Query(db, "PRAGMA user_version", &rows); rc != SQLITE_OK)
         return Fail(db, rc, "cannot be read");
-    if (rows.size() != 1 || rows[0] != std::to_string(kFormatVersion))
+    const bool first = rows.size() == 1 && rows[0] == std::to_string(kFirstFormatVersion);
+    if (rows.size() != 1 || (!first && rows[0] != std::to_string(kFormatVersion)))
         return {"has an unknown format version", false};
     rows.clear();
     if (int rc = Query(db, "SELECT sql FROM sqlite_schema", &rows); rc != SQLITE_OK)
         return Fail(db, rc, "has an unreadable schema");
-    if (rows.size() != 1 || rows[0] != kCreateTable)
+    if (rows.size() != 1 || rows[0] != (first ? kCreateFirstTable : kCreateTable))
         return {"has tables of the wrong shape", false};
     rows.clear();
     if (int rc = Query(db, "PRAGMA quick_check", &rows); rc != SQLITE_OK)
         return Fail(db, rc, "failed its check");
     if (rows.size() != 1 || rows[0] != "ok")
         return {"failed its check: " + (rows.empty() ? std::string("no answer") : rows[0]), false};
+    std::string error;
+    if (damaged != nullptr && !first && !StoreRows::FindDamaged(db, *damaged, error))
+        return {"failed its check: " + error, IsBusy(sqlite3_errcode(db))};
     return {};
+}
+
+// Adds the checksum column to a version 1 store; its rows gain their sums when next set.
+int Upgrade(sqlite3* db) {
+    std::vector<std::string> rows;
+    int rc = Query(db, "PRAGMA user_version", &rows);
+    if (rc != SQLITE_OK || rows.size() != 1 || rows[0] != std::to_string(kFirstFormatVersion))
+        return rc;
+    const std::string sql =
+        "BEGIN IMMEDIATE; ALTER TABLE kv ADD COLUMN sum INTEGER; "
+        "PRAGMA user_version=" +
+        std::to_string(kFormatVersion) + "; COMMIT";
+    rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
 }
 
 struct Opened {
     Db db{nullptr, sqlite3_close_v2};
     std::string problem;
+    std::vector<std::string> damagedKeys;
     bool missing = false;
     bool busy = false;
+    // Not a regular file: someone's folder or a device, never ours to move or replace.
+    bool foreign = false;
 };
 
 // SQLite takes a zero-length or very short file for an empty database and would write over
@@ -166,7 +201,21 @@ std::string CheckHeader(const fs::path& p) {
     return {};
 }
 
-Opened OpenStore(const fs::path& p, int flags, int busyMs = 2000) {
+std::string KindOf(const fs::file_status& st) {
+    return st.type() == fs::file_type::directory ? "is a directory" : "is not a regular file";
+}
+
+// What stands at `p` when that is something other than a regular file; empty when it is
+// one, or nothing, or cannot be looked at (the reader then says why).
+std::string ForeignKind(const fs::path& p) {
+    std::error_code ec;
+    fs::file_status st = fs::status(p, ec);
+    if (ec || st.type() == fs::file_type::not_found || st.type() == fs::file_type::regular)
+        return {};
+    return KindOf(st);
+}
+
+Opened OpenStore(const fs::path& p, int flags, int busyMs = 2000, bool checkRows = false) {
     Opened out;
     std::error_code ec;
     fs::file_status st = fs::status(p, ec);
@@ -178,12 +227,9 @@ Opened OpenStore(const fs::path& p, int flags, int busyMs = 2000) {
         out.problem = "cannot be inspected: " + ec.message();
         return out;
     }
-    if (st.type() == fs::file_type::directory) {
-        out.problem = "is a directory";
-        return out;
-    }
     if (st.type() != fs::file_type::regular) {
-        out.problem = "is not a regular file";
+        out.problem = KindOf(st);
+        out.foreign = true;
         return out;
     }
     out.problem = CheckHeader(p);
@@ -195,11 +241,25 @@ Opened OpenStore(const fs::path& p, int flags, int busyMs = 2000) {
         out.busy = IsBusy(rc);
         return out;
     }
-    Check check = CheckStore(db.get());
+    Check check = CheckStore(db.get(), checkRows ? &out.damagedKeys : nullptr);
     out.problem = std::move(check.problem);
     out.busy = check.busy;
     if (out.problem.empty()) out.db = std::move(db);
     return out;
+}
+
+// Before SQLite replays the log and, at the first bad frame, quietly drops the rest.
+void LogLostFrames(const fs::path& p, Log& log) {
+    const fs::path wal = WithSuffix(p, "-wal");
+    std::error_code ec;
+    if (!fs::is_regular_file(wal, ec)) return;
+    const WalFile::Report report = WalFile::Inspect(wal);
+    if (report.lost == 0) return;
+    log.Warning("store: the write-ahead log " + Quote(wal) +
+                (report.headerSound ? " is damaged" : " has a damaged header") + ": " +
+                std::to_string(report.lost) + " of its " + std::to_string(report.frames) +
+                " frame(s) of committed changes could not be replayed; the latest progress may "
+                "be lost");
 }
 
 std::string Timestamp() {
@@ -254,11 +314,12 @@ fs::path MoveAside(const fs::path& p, std::string_view tag, std::string& error) 
     return dest;
 }
 
+// Only for names of our own making: a folder left under one is emptied too.
 void RemoveWithSidecars(const fs::path& p) {
     std::error_code ec;
-    fs::remove(p, ec);
+    fs::remove_all(p, ec);
     for (const char* s : kSidecars)
-        fs::remove(WithSuffix(p, s), ec);
+        fs::remove_all(WithSuffix(p, s), ec);
 }
 
 // Writes a copy of `source` (or a new empty store) under a temporary name and renames it to
@@ -328,7 +389,11 @@ bool Rebuild(const fs::path& p, std::string note, Log& log, std::string& error) 
         log.Warning("store: " + note + "; restored the last good copy " + Quote(lastGood));
         return true;
     }
-    if (!good.missing) {
+    if (good.foreign) {
+        if (note.empty()) note = Quote(p) + " was missing";
+        note += "; its last good copy " + Quote(lastGood) + " " + good.problem +
+                " and was left as it is";
+    } else if (!good.missing) {
         fs::path moved = MoveAside(lastGood, "corrupt", moveError);
         if (note.empty()) note = Quote(p) + " was missing";
         note += "; its last good copy " + Quote(lastGood) + " " + good.problem;
@@ -352,10 +417,25 @@ sqlite3* StoreFile::Open(const fs::path& p, Log& log, std::string& error) {
         error = "cannot create the folder " + Quote(p.parent_path()) + ": " + ec.message();
         return nullptr;
     }
+    // SQLite would open beside a folder named as its journal and then fail every write.
+    for (const char* suffix : kSidecars) {
+        const fs::path side = WithSuffix(p, suffix);
+        if (std::string kind = ForeignKind(side); !kind.empty()) {
+            error = Quote(side) + " " + kind +
+                    " where the store keeps its journal; it was left as "
+                    "it is";
+            return nullptr;
+        }
+    }
+    LogLostFrames(p, log);
     // A rebuilt file is judged again like any other; two rounds suffice unless the disk
     // itself is failing.
     for (int round = 0; round < 3; ++round) {
-        Opened opened = OpenStore(p, SQLITE_OPEN_READWRITE);
+        Opened opened = OpenStore(p, SQLITE_OPEN_READWRITE, 2000, true);
+        if (opened.foreign) {
+            error = Quote(p) + " " + opened.problem + ", not a store file; it was left as it is";
+            return nullptr;
+        }
         if (opened.missing) {
             if (!Rebuild(p, "", log, error)) return nullptr;
             continue;
@@ -383,11 +463,17 @@ sqlite3* StoreFile::Open(const fs::path& p, Log& log, std::string& error) {
         if (rc == SQLITE_OK && (mode.size() != 1 || mode[0] != "wal")) rc = SQLITE_READONLY;
         if (rc == SQLITE_OK) rc = Query(db, "PRAGMA synchronous=FULL");
         if (rc == SQLITE_OK && sqlite3_db_readonly(db, "main") == 1) rc = SQLITE_READONLY;
+        if (rc == SQLITE_OK) rc = Upgrade(db);
         if (rc != SQLITE_OK) {
             error = Quote(p) + " cannot be written: " + ErrorText(db, rc);
             return nullptr;
         }
-        RefreshLastGood(db, p, log);
+        // A file with a damaged row keeps its last-good copy as it is: that copy holds the
+        // sound values, and what else the damage touched is not known.
+        if (opened.damagedKeys.empty())
+            RefreshLastGood(db, p, log);
+        else
+            RepairRows(db, p, opened.damagedKeys, log);
         return opened.db.release();
     }
     error = Quote(p) + " could not be set up";
@@ -403,7 +489,7 @@ sqlite3* StoreFile::OpenFallback(const fs::path& p, Log& log) {
         int rc = SQLITE_OK;
         Db db = OpenDb(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, rc);
         if (db && CopyDatabase(opened.db.get(), db.get()) == SQLITE_OK &&
-            CheckStore(db.get()).problem.empty()) {
+            CheckStore(db.get()).problem.empty() && Upgrade(db.get()) == SQLITE_OK) {
             log.Print("store: loaded the progress of " + Quote(source) + " into memory");
             return db.release();
         }
@@ -422,7 +508,21 @@ sqlite3* StoreFile::OpenMemory(Log& log) {
     return db.release();
 }
 
+void StoreFile::RepairRows(sqlite3* db, const fs::path& p, const std::vector<std::string>& keys,
+                           Log& log) {
+    const fs::path lastGood = p.empty() ? fs::path() : LastGoodPath(p);
+    Opened copy;
+    if (!p.empty()) copy = OpenStore(lastGood, SQLITE_OPEN_READONLY, 0);
+    StoreRows::Restore(db, copy.db.get(), keys, p.empty() ? "memory" : Quote(p), Quote(lastGood),
+                       log);
+}
+
 void StoreFile::RefreshLastGood(sqlite3* db, const fs::path& p, Log& log) {
+    if (std::string kind = ForeignKind(LastGoodPath(p)); !kind.empty()) {
+        log.Warning("store: the last good copy " + Quote(LastGoodPath(p)) + " " + kind +
+                    ", left as it is; no copy of the progress is kept");
+        return;
+    }
     std::string error;
     if (!WriteAtomically(LastGoodPath(p), db, error))
         log.Warning("store: could not refresh the last good copy of " + Quote(p) + ": " + error);

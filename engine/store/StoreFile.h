@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 
@@ -22,6 +23,10 @@ class StoreFile {
     static sqlite3* OpenFallback(const std::filesystem::path& path, Log& log);
     /// An empty store in memory; null (logged) only when SQLite cannot allocate one.
     static sqlite3* OpenMemory(Log& log);
+    /// Restores each damaged row of `keys` from the last-good copy of `path` (empty: the
+    /// store in memory, which has none), or drops it; a warning for each.
+    static void RepairRows(sqlite3* db, const std::filesystem::path& path,
+                           const std::vector<std::string>& keys, Log& log);
     /// Replaces the last-good copy of `path` by a copy of `db`, atomically.
     static void RefreshLastGood(sqlite3* db, const std::filesystem::path& path, Log& log);
     /// "ok", or what SQLite's quick_check found.

@@ -1,5 +1,5 @@
 // A UI text element, laid out in its rect: aligned by `alignment`, broken into lines at
-// the rect's width when `wrap` is on.
+// the rect's width when `wrap` is on, shrunk to fit it when `bestFit` is on.
 #pragma once
 
 #include <string>
@@ -22,6 +22,9 @@ class Text : public Behaviour {
     bool bold = false;
     // A soft dark copy under the text, so it reads over a busy 3D scene.
     bool shadow = false;
+    // Shrinks the text, down to minFontSize, until it fits its rect (wrapped when `wrap`).
+    bool bestFit = false;
+    int minFontSize = 12;
 
     // 0 left / bottom, 0.5 centre, 1 right / top.
     glm::vec2 AlignmentFraction() const {
@@ -37,6 +40,8 @@ class Text : public Behaviour {
         c.field("wrap", &Text::wrap);
         c.field("bold", &Text::bold);
         c.field("shadow", &Text::shadow);
+        c.field("bestFit", &Text::bestFit);
+        c.field("minFontSize", &Text::minFontSize);
     }
 };
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/runner/Cli.h"
+#include "engine/kits/ads/AdsSdk.h"
 #include "engine/scene/SceneManager.h"
 
 namespace runner {
@@ -94,6 +95,19 @@ TEST(CliTest, RefusesWhatTheWindowCannotDo) {
              Case{{"--screenshot", "a.png", "--size", "8x8"}, "16 to 8192"},
              Case{{"--screenshot", "a.png", "--size", "640x99999"}, "not '640x99999'"},
              Case{{"--screenshot", "a.png", "--size", "-640x480"}, "--size must be"},
+             // A frame of more than a second, or of no number, is refused, not run.
+             Case{{"--headless", "--dt", "1e300"}, "--dt must be a frame length in seconds"},
+             Case{{"--headless", "--dt", "1.5"}, "at most 1, not '1.5'"},
+             Case{{"--headless", "--dt", "inf"}, "not 'inf'"},
+             Case{{"--headless", "--dt", "nan"}, "not 'nan'"},
+             Case{{"--headless", "--dt", "0"}, "more than 0"},
+             Case{{"--headless", "--dt", "0.02s"}, "not '0.02s'"},
+             // Past the maximum is refused rather than wrapped or rounded.
+             Case{{"--headless", "--frames", "10000001"}, "from 0 to 10000000"},
+             Case{{"--headless", "--frames", "18446744073709551617"}, "from 0 to 10000000"},
+             Case{{"--headless", "--frames", "1e9"}, "not '1e9'"},
+             Case{{"--headless", "--frames", "-1"}, "not '-1'"},
+             Case{{"--frames", "99999999999"}, "--frames must be a whole number"},
          }) {
         CliRun r = Call(c.args, fake.Hooks());
         EXPECT_EQ(r.status, 2) << c.args[0];
@@ -140,6 +154,99 @@ TEST(CliTest, AScreenshotPlaysLikeTheHeadlessRunnerThenDraws) {
     EXPECT_NE(r.err.find("homeday: no screenshot: no display available (test)"), std::string::npos)
         << r.err;
     std::filesystem::remove(script);
+}
+
+// The store opens while the game starts: what it says then is printed and counted.
+TEST(CliTest, TheLinesOfOpeningTheStoreArePrintedAndCounted) {
+    const auto dir = std::filesystem::temp_directory_path() / "cli_store_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "store.sqlite");
+    FakePlayer fake;
+    const std::string store = (dir / "store.sqlite").string();
+    CliRun r = Call({"--headless", "--store", store, "--frames", "1"}, fake.Hooks());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("error: store: '" + store + "' is a directory"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("in memory only"), std::string::npos) << r.out;
+    r = Call({"--headless", "--store", store, "--frames", "1", "--fail-on-error"}, fake.Hooks());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("1 error line(s) in the log"), std::string::npos) << r.err;
+
+    // A damaged file restored from its copy is a warning, printed too.
+    std::filesystem::remove_all(dir / "store.sqlite");
+    Call({"--headless", "--store", store, "--frames", "1"}, fake.Hooks());
+    std::ofstream(store, std::ios::trunc) << "not a database";
+    r = Call({"--headless", "--store", store, "--frames", "1", "--fail-on-error"}, fake.Hooks());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("warning: store: '" + store + "' is not a SQLite database"),
+              std::string::npos)
+        << r.out;
+    std::filesystem::remove_all(dir);
+}
+
+// The window player hands its printing sink over the same way.
+TEST(GameTest, TheLogSinkHearsTheStoreOpen) {
+    const auto dir = std::filesystem::temp_directory_path() / "game_sink_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "store.sqlite-shm");
+    std::vector<std::string> lines;
+    Game::Options options;
+    options.storePath = dir / "store.sqlite";
+    options.logSink = [&](const engine::LogLine& line) { lines.push_back(line.text); };
+    {
+        Game game(options);
+        EXPECT_FALSE(game.store().IsPersistent());
+    }
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find("store.sqlite-shm' is a directory"), std::string::npos) << lines[0];
+    std::filesystem::remove_all(dir);
+}
+
+TEST(CliTest, AdsModeChoosesTheAdvertsOfTheRun) {
+    FakePlayer fake;
+    Call({"--memory-store"}, fake.Hooks());
+    EXPECT_EQ(fake.request.game.ads, Game::Options::Ads::House);
+    Call({"--memory-store", "--ads", "off"}, fake.Hooks());
+    EXPECT_EQ(fake.request.game.ads, Game::Options::Ads::Off);
+
+    // The scripted double is a script's to drive: the window refuses it.
+    CliRun r = Call({"--ads", "scripted"}, fake.Hooks());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--ads scripted is driven by a script"), std::string::npos) << r.err;
+    r = Call({"--ads", "fake"}, fake.Hooks());
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("--ads"), std::string::npos) << r.err;
+    EXPECT_EQ(fake.windows, 2);
+
+    const std::string script = (std::filesystem::temp_directory_path() / "cli_ads.txt").string();
+    std::ofstream(script) << "ads ready 2 on\nexpect ad interstitial 0\n";
+    r = Call({"--headless", "--memory-store", "--ads", "scripted", "--script", script},
+             fake.Hooks());
+    EXPECT_EQ(r.status, 1);  // nothing asked for an advert yet
+    EXPECT_NE(r.err.find("asked for: none"), std::string::npos) << r.err;
+    r = Call({"--headless", "--memory-store", "--ads", "off", "--script", script}, fake.Hooks());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("needs the scripted adverts: run with --ads scripted"), std::string::npos)
+        << r.err;
+    std::filesystem::remove(script);
+}
+
+TEST(CliTest, WithAdvertsOffNoVideoIsReadyAndNoneShows) {
+    Game::Options options;
+    options.memoryStore = true;
+    options.ads = Game::Options::Ads::Off;
+    Game game(options);
+    engine::AdsSdk& ads = game.ads();
+    ads.LoadRewardedVideo(2);
+    game.world().RunFrame(5.0);
+    EXPECT_FALSE(ads.IsRewardedVideoReady(2));
+    bool paid = false;
+    const int id = ads.SubscribeRewardedVideoCompleted([&] { paid = true; });
+    ads.ShowRewardedVideo(2);
+    ads.ShowInterstitial(0);
+    game.world().RunFrame(10.0);
+    EXPECT_FALSE(paid);
+    EXPECT_NE(ads.SubscribeRewardedVideoCompleted([] {}), id);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ TEST(GamePlayFrameTest, GameTimeStandsStillWhileAnInterstitialShowsAndResumesAft
         game.PlayFrame(0.02);
     EXPECT_EQ(world.time().frameCount(), 1);
     EXPECT_NEAR(world.time().time(), 0.02, 1e-9);
-    EXPECT_TRUE(game.ads().Close());  // the advert's clock ran: its button shows
+    EXPECT_TRUE(game.CloseAdvert());  // the advert's clock ran: its button shows
     EXPECT_FALSE(game.HeldForAdvert());
     game.PlayFrame(0.02);
     EXPECT_EQ(world.time().frameCount(), 2);

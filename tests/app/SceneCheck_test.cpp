@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <sstream>
+
+#include "engine/platform/AssetFiles.h"
 
 #include "tests/support/TempAssets.h"
 
@@ -52,6 +58,83 @@ TEST_F(SceneCheckTest, FilesThatAreNeitherSceneNorTemplateAreErrors) {
     std::string out;
     EXPECT_EQ(Check(out), 1) << out;
     EXPECT_NE(out.find("neither a scene"), std::string::npos) << out;
+}
+
+TEST_F(SceneCheckTest, LinksAndFoldersThatCannotBeReadAreErrorsAndTheRestIsChecked) {
+    namespace fs = std::filesystem;
+    const fs::path root = assets_.root();
+    Write("scenes/ok.json", R"({"objects": [{"name": "A"}]})");
+    fs::create_symlink("loop_b.json", root / "scenes/loop_a.json");
+    fs::create_symlink("loop_a.json", root / "scenes/loop_b.json");
+    fs::create_symlink("gone", root / "scenes/dangling");
+    fs::create_directories(root / "locked");
+    Write("locked/hidden.json", "{}");
+    fs::permissions(root / "locked", fs::perms::none);
+    // Without permission checks (root) the folder reads; the rest of the test still holds.
+    const bool locked = ::access((root / "locked").c_str(), R_OK) != 0;
+    std::string out;
+    const int errors = Check(out);
+    fs::permissions(root / "locked", fs::perms::owner_all);
+    // Locked, the folder is an error; readable, its "{}" is neither scene nor template.
+    EXPECT_EQ(errors, 4) << out;
+    EXPECT_NE(out.find("scenes/loop_a.json: symlink loop"), std::string::npos) << out;
+    EXPECT_NE(out.find("scenes/loop_b.json: symlink loop"), std::string::npos) << out;
+    EXPECT_NE(out.find("scenes/dangling: dangling link (to gone)"), std::string::npos) << out;
+    if (locked) {
+        EXPECT_NE(out.find("locked: cannot read folder"), std::string::npos) << out;
+    }
+    EXPECT_NE(out.find("file(s) checked"), std::string::npos) << out;
+}
+
+TEST_F(SceneCheckTest, APathThatIsNotARegularFileIsSaidSo) {
+    namespace fs = std::filesystem;
+    const fs::path pipe = assets_.root() / "scenes/pipe.json";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        std::string said;
+    };
+    for (const Case& c :
+         {Case{pipe.string(), pipe.string() + ": not a regular file"},
+          Case{(assets_.root() / "none.json").string(), "no such file or folder"}}) {
+        std::ostringstream s;
+        EXPECT_EQ(runner::SceneCheck::Run({c.path}, s), 1);
+        EXPECT_NE(s.str().find(c.said), std::string::npos) << s.str();
+    }
+    // Inside a folder the pipe is found, and named, but never opened.
+    std::string out;
+    EXPECT_EQ(Check(out), 1) << out;
+    EXPECT_NE(out.find("pipe.json: not a regular file"), std::string::npos) << out;
+}
+
+TEST_F(SceneCheckTest, AFileOverTheGamesSizeLimitIsRefusedInTheGamesWords) {
+    Write("scenes/big.json", "");
+    const auto path = assets_.root() / "scenes/big.json";
+    std::filesystem::resize_file(path, engine::AssetFiles::kMaxFileSize + 1);
+    std::string out;
+    EXPECT_EQ(Check(out), 1) << out;
+    EXPECT_NE(
+        out.find("file too large: " + path.string() + " (67108865 bytes; the limit is 64 MiB)"),
+        std::string::npos)
+        << out;
+}
+
+TEST_F(SceneCheckTest, TemplatesThatFanOutAreReportedAtTheObjectCap) {
+    for (int i = 0; i <= 8; ++i) {
+        std::string children;
+        for (int c = 0; c < 10; ++c)
+            children += std::string(c ? ", " : "") + R"({"name": "C)" + std::to_string(c) + "\"" +
+                        (i < 8 ? R"(, "template": "f)" + std::to_string(i + 1) + "\"" : "") + "}";
+        Write("templates/f" + std::to_string(i) + ".json",
+              R"({"name": "F)" + std::to_string(i) + R"(", "children": [)" + children + "]}");
+    }
+    Write("scenes/fan.json", R"({"objects": [{"name": "I", "template": "f0"}]})");
+    std::ostringstream s;
+    EXPECT_EQ(runner::SceneCheck::Run({(assets_.root() / "scenes/fan.json").string()}, s), 1);
+    EXPECT_NE(
+        s.str().find("more than 200000 objects in one build (templates f0 > f1 > f2 > f3 > f4)"),
+        std::string::npos)
+        << s.str();
 }
 
 }  // namespace

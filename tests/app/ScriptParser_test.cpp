@@ -114,6 +114,34 @@ const std::vector<GoodCase> kGoodCases = {
     {"steer -1", Steer{-1.0f}},
     {"brake on", Brake{true}},
     {"brake off", Brake{false}},
+    {"expect text HUD/Message \"\"", ExpectText{Target::ByPath({"HUD", "Message"}), ""}},
+    {"expect gone Level1/Checkpoints/CP1", ExpectGone{P({"Level1", "Checkpoints", "CP1"})}},
+    {"expect gone @CP", ExpectGone{T("CP")}},
+    {"expect enabled HUD engine::Canvas", ExpectEnabled{P({"HUD"}), "engine::Canvas", true}},
+    {"expect disabled Cam engine::Camera", ExpectEnabled{P({"Cam"}), "engine::Camera", false}},
+    {"expect near @Player 1 -2 3.5 0.5", ExpectNear{T("Player"), {1.0f, -2.0f, 3.5f}, 0.5}},
+    {"expect near @Player 0 0 0 0", ExpectNear{T("Player"), {0.0f, 0.0f, 0.0f}, 0.0}},
+    {"expect near Car at @CP 2", ExpectNearAt{P({"Car"}), T("CP"), 2.0}},
+    {"expect facing @Player 0 0 -1 10", ExpectFacing{T("Player"), {0.0f, 0.0f, -1.0f}, 10.0}},
+    {"expect facing @Player 1 0 0 180", ExpectFacing{T("Player"), {1.0f, 0.0f, 0.0f}, 180.0}},
+    {"expect timescale 0.00001", ExpectTimeScale{0.00001}},
+    {"expect timescale 1", ExpectTimeScale{1.0}},
+    {"expect animstate @Player 5 Brushing", ExpectAnimState{T("Player"), 5, "Brushing"}},
+    {"expect animstate @Player 0 \"\"", ExpectAnimState{T("Player"), 0, ""}},
+    {"expect logcount \"Task completed\" 2", ExpectLogCount{"Task completed", 2}},
+    {"expect logcount Error 0", ExpectLogCount{"Error", 0}},
+    {"log mark", LogMark{}},
+    {"expect log since mark Resumed", ExpectLogSince{"Resumed", true}},
+    {"expect nolog since mark \"sound: x\"", ExpectLogSince{"sound: x", false}},
+    // Words that were a text before stay a text.
+    {"expect log since", ExpectLog{"since", true}},
+    {"expect log mark", ExpectLog{"mark", true}},
+    {"expect log since mark mark", ExpectLogSince{"mark", true}},
+    {"ads ready 0 on", AdsReady{0, true}},
+    {"ads ready 3 off", AdsReady{3, false}},
+    {"ads complete", AdsComplete{}},
+    {"expect ad interstitial 1", ExpectAd{AdKind::Interstitial, 1}},
+    {"expect ad rewarded 0", ExpectAd{AdKind::Rewarded, 0}},
     // Layout around a command.
     {"frames 5 # five frames", Frames{5}},
     {"frames 5 #five", Frames{5}},
@@ -279,6 +307,43 @@ const std::vector<BadCase> kBadCases = {
     {"frames 1\rx", "1:9", "control character U+000D"},
     {"load \x7f", "1:6", "control character U+007F"},
     {"load \xc2\x85", "1:6", "control character U+0085"},
+    // Commands that see what a player sees.
+    {"expect gone", "1:12", "missing TARGET (usage: expect gone TARGET)"},
+    {"expect gone A B", "1:15", "unexpected 'B'"},
+    {"expect enabled HUD", "1:19", "missing COMPONENT"},
+    {"expect enabled HUD Canvas", "1:20", "unknown class 'Canvas'; did you mean 'engine::Canvas'?"},
+    {"expect enabled HUD engine::Canvs", "1:20", "did you mean 'engine::Canvas'?"},
+    {"expect disabled HUD engine::Transform", "1:21",
+     "engine::Transform is not a behaviour: it is never enabled or disabled"},
+    {"expect near @P 1 2 3", "1:21", "missing R (usage: expect near TARGET X Y Z R"},
+    {"expect near @P 1 2 3 -1", "1:22", "R must be a number of 0 or more"},
+    {"expect near @P at @Q", "1:21", "missing R"},
+    {"expect near @P at @Q x", "1:22", "R must be a number of 0 or more"},
+    {"expect facing @P 0 0 0 5", "1:18", "the direction X Y Z must not be 0 0 0"},
+    {"expect facing @P 0 0 1 181", "1:24", "DEG must be from 0 to 180, not '181'"},
+    {"expect facing @P 0 0 1", "1:23", "missing DEG"},
+    {"expect timescale -1", "1:18", "V must be a number of 0 or more"},
+    {"expect timescale", "1:17", "missing V"},
+    {"expect animstate @P x Idle", "1:21", "LAYER must be a whole number"},
+    {"expect animstate @P -1 Idle", "1:21", "LAYER must be 0 or more"},
+    {"expect animstate @P 2147483648 Idle", "1:21", "LAYER is out of range"},
+    {"expect animstate @P 0", "1:22", "missing STATE"},
+    {"expect logcount Error", "1:22", "missing N"},
+    {"expect logcount Error -1", "1:23", "N must be 0 or more"},
+    {"expect logcount \"\" 1", "1:17", "TEXT must not be empty"},
+    {"log", "1:4", "missing what follows 'log' (log takes: mark)"},
+    {"log mark now", "1:10", "unexpected 'now' (usage: log mark)"},
+    {"log mrak", "1:5", "did you mean 'log mark'?"},
+    {"expect log since mark", "1:18", "unexpected 'mark'"},
+    {"expect log since mark \"\"", "1:23", "TEXT must not be empty"},
+    {"ads", "1:4", "missing what follows 'ads' (ads takes: ready, complete)"},
+    {"ads ready 0", "1:12", "missing on|off"},
+    {"ads ready -1 on", "1:11", "PLACEMENT must be 0 or more"},
+    {"ads ready x on", "1:11", "PLACEMENT must be a whole number"},
+    {"ads complete 0", "1:14", "unexpected '0'"},
+    {"expect ad banner 0", "1:11", "expected interstitial or rewarded, not 'banner'"},
+    {"expect ad rewarded", "1:19", "missing PLACEMENT"},
+    {"expect result 3", "1:15", "expect result checks the last call: no call comes before"},
 };
 
 TEST(ScriptParserTest, BadLinesReportPositionAndCause) {
@@ -411,7 +476,7 @@ TEST(ScriptParserTest, CommandsListsEveryRowOnce) {
         EXPECT_TRUE(names.insert(info.name).second) << info.name;
         EXPECT_THAT(std::string(info.usage), StartsWith(std::string(info.name)));
     }
-    EXPECT_EQ(names.size(), 24u);
+    EXPECT_EQ(names.size(), 39u);
 }
 
 class ScriptFileTest : public ::testing::Test {
@@ -483,8 +548,11 @@ TEST_F(ScriptFileTest, EndlessDeviceIsRefusedWithoutReadingItAll) {
 class ScriptFormatDocTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto path =
-            std::filesystem::path(__FILE__).parent_path() / "../../docs/script-format.md";
+        // ctest runs from the source folder; __FILE__ may be relative to the build folder
+        // (a compiler cache rewrites it).
+        auto path = std::filesystem::path("docs/script-format.md");
+        if (!std::filesystem::exists(path))
+            path = std::filesystem::path(__FILE__).parent_path() / "../../docs/script-format.md";
         std::ifstream in(path, std::ios::binary);
         ASSERT_TRUE(in) << "cannot open " << path;
         std::stringstream buffer;
@@ -510,7 +578,11 @@ class ScriptFormatDocTest : public ::testing::Test {
 
 TEST_F(ScriptFormatDocTest, EveryCommandHasAUsageLine) {
     for (const ScriptParser::CommandInfo& info : ScriptParser::Commands()) {
-        EXPECT_THAT(doc_, HasSubstr("`" + std::string(info.name) + " ")) << info.name;
+        // A command without arguments stands alone in its backquotes.
+        const std::string name(info.name);
+        EXPECT_TRUE(doc_.find("`" + name + " ") != std::string::npos ||
+                    (info.name == info.usage && doc_.find("`" + name + "`") != std::string::npos))
+            << info.name;
     }
 }
 

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PersistentCall.h"
+#include "frontend/LockedLevelFeedback.h"
 #include "tests/support/LevelFixture.h"
 
 namespace {
@@ -148,6 +150,47 @@ TEST_F(LevelSelectionTest, ChoosingALevelStoresItOnlyWhenUnlocked) {
     EXPECT_EQ(f.store().GetInt("key"), 2);
     f.Frames(1);
     EXPECT_EQ(Scene(), "Loading");
+}
+
+TEST_F(LevelSelectionTest, ALockedButtonShakesAndClicksAndDoesNothingElse) {
+    SelectionScreen s(f, 4, 4);
+    for (int level = 1; level <= 4; ++level) {
+        s.ButtonOf(level).AddComponent<engine::AudioSource>();
+        auto* feedback = s.ButtonOf(level).AddComponent<frontend::LockedLevelFeedback>();
+        feedback->click = {"sounds/click"};
+    }
+    Stored(2, 1);
+    s.Open();
+    const std::string here = Scene();
+    engine::GameObject& locked = s.ButtonOf(3);
+    const glm::vec3 rest = locked.transform().localPosition;
+    s.Press(3);
+    EXPECT_EQ(f.Played("sounds/click"), 1u);
+    float widest = 0.0f;
+    for (int i = 0; i < 10; ++i) {
+        f.Frames(1);
+        widest = std::max(widest, std::abs(locked.transform().localPosition.x - rest.x));
+        EXPECT_EQ(locked.transform().localPosition.y, rest.y);
+    }
+    EXPECT_GT(widest, 4.0f);
+    // A second press mid-shake starts again from where the button rests, not from the swing.
+    s.Press(3);
+    EXPECT_EQ(f.Played("sounds/click"), 2u);
+    f.RunFor(0.5);
+    EXPECT_EQ(locked.transform().localPosition, rest);
+    EXPECT_EQ(f.store().GetInt("key"), 1);
+    EXPECT_EQ(f.store().GetInt("openlevel"), 2);
+    EXPECT_EQ(Scene(), here);
+    // Hidden mid-shake, the button is back in its place.
+    s.Press(4);
+    f.Frames(3);
+    s.ButtonOf(4).SetActive(false);
+    EXPECT_EQ(s.ButtonOf(4).transform().localPosition, glm::vec3(0.0f));
+    // An open level's button does not shake: it is chosen.
+    s.Press(2);
+    EXPECT_EQ(f.Played("sounds/click"), 3u);
+    EXPECT_FALSE(s.ButtonOf(2).GetComponent<frontend::LockedLevelFeedback>()->shaking());
+    EXPECT_EQ(f.store().GetInt("key"), 2);
 }
 
 TEST_F(LevelSelectionTest, HoldingTheBackKeyReturnsToTheMenu) {

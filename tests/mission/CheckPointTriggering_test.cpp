@@ -11,6 +11,7 @@
 
 #include "engine/core/TextForm.h"
 #include "engine/core/World.h"
+#include "engine/kits/FollowCamera.h"
 #include "tests/support/CheckpointFixture.h"
 #include "tests/support/TestWorld.h"
 
@@ -183,12 +184,18 @@ TEST_F(CheckPointTriggering, SnapFlagsPlaceAndTurnThePlayerAndLogTheTurn) {
     });
     cp.object->transform().setRotation(facing);
     c.Add("CP2", {10, 0, 0});
+    auto* follow = c.L->playerCamera->AddComponent<engine::FollowCamera>();
+    follow->target = &c.L->player->transform();
     c.Begin();
+    c.MoveTo(*c.L->player, {3.5f, 0, 2.5f});
     // Inside the volume but off its centre.
     c.MoveTo(*c.L->player, {3.5f, 0, 4.5f});
     engine::Transform& t = c.L->player->transform();
     EXPECT_EQ(t.position(), glm::vec3(3, 0, 4));
     EXPECT_NEAR(glm::dot(t.rotation(), facing), 1.0f, 1e-6f);
+    // The follow camera is put behind the turned player, so forward walks the way it faces.
+    c.f.Frames(1);
+    EXPECT_NEAR(follow->yaw(), 90.0f, 1e-3f);
     const std::string line = "rotated" + engine::ToText(facing) + "   " + engine::ToText(facing);
     EXPECT_EQ(c.LogCount(line), 1u) << line;
     EXPECT_EQ(engine::ToText(facing), "(0.00000, 0.70711, 0.00000, 0.70711)");

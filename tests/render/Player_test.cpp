@@ -22,6 +22,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/sdl/MixerAudioDevice.h"
 #include "engine/core/Camera.h"
+#include "engine/kits/Joystick.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/gl/PngFile.h"
 #include "engine/render/gl/Renderer.h"
@@ -239,6 +240,57 @@ TEST(PlayerTest, APressOffTheUiTouchesTheColliderUnderIt) {
     EXPECT_EQ(probe->touches, 1);
 }
 
+TEST(PlayerTest, ADragOffTheUiOrWithTheRightButtonTurnsTheViewAndOneFromTheStickDoesNot) {
+    testing_support::TestWorld w;
+    w.LoadSceneJson("s", R"({"objects": [{"name": "C",
+        "components": [{"type": "engine::Canvas"}], "children": [
+          {"name": "Stick", "components": [{"type": "engine::RectTransform", "fields": {
+              "anchorMin": [0, 0], "anchorMax": [0, 0],
+              "offsetMin": [100, 100], "offsetMax": [220, 220]}},
+            {"type": "engine::Joystick", "fields": {"range": 60}}]}]}]})");
+    engine::World& world = w.world();
+    PointerRouter router;
+    PointerRouter::Screen s;
+    s.windowSize = {640, 360};  // window units: half the framebuffer's pixels
+    s.drawableSize = {1280, 720};
+    s.viewport = engine::Renderer::Letterbox(1280, 720, 16.0f / 9.0f);
+    router.SetScreen(s);
+    auto dragged = [&] {
+        w.Frames(1);
+        return world.input().pointerDrag();
+    };
+
+    // A finger on the free area, moved right and up by a tenth of the screen's height.
+    router.Down(world, {300, 200}, 1);
+    router.Move(world, {318, 182}, 1);
+    router.Move(world, {336, 164}, 1);
+    glm::vec2 d = dragged();
+    EXPECT_NEAR(d.x, 0.1f, 1e-4f);
+    EXPECT_NEAR(d.y, 0.1f, 1e-4f);
+    EXPECT_EQ(dragged(), glm::vec2(0.0f));  // one frame's worth, once
+    router.Up(world, {336, 164}, 1);
+
+    // From the stick (window (80, 280) is its centre): the stick's, not the view's.
+    router.Down(world, {80, 280}, 2);
+    router.Move(world, {110, 260}, 2);
+    EXPECT_EQ(dragged(), glm::vec2(0.0f));
+    EXPECT_NE(w.Object("C/Stick").GetComponent<engine::Joystick>()->Horizontal(), 0.0f);
+    router.Up(world, {110, 260}, 2);
+
+    // The mouse moved with no button, then with the right one held anywhere, the stick too.
+    router.Move(world, {80, 300});
+    router.Move(world, {100, 300});
+    EXPECT_EQ(dragged(), glm::vec2(0.0f));
+    router.RightButton(true);
+    router.Move(world, {136, 300});
+    d = dragged();
+    EXPECT_NEAR(d.x, 0.1f, 1e-4f);
+    EXPECT_NEAR(d.y, 0.0f, 1e-4f);
+    router.RightButton(false);
+    router.Move(world, {200, 300});
+    EXPECT_EQ(dragged(), glm::vec2(0.0f));
+}
+
 TEST(KeyNamesTest, SdlKeysBecomeTheEngineNames) {
     struct Case {
         SDL_Keycode key;
@@ -285,24 +337,24 @@ TEST(KeyNamesTest, EveryKeyAScriptNamesIsAKeyOfTheKeyboard) {
         EXPECT_TRUE(produced.count(std::string(name))) << name;
 }
 
-TEST(KeyNamesTest, WasdAndTheArrowsAreTheAxes) {
+TEST(KeyNamesTest, WasdIsTheAxesAndTheArrowsAreNot) {
     struct Case {
         SDL_Scancode key;
         const char* axis;
         float direction;
     };
     for (const Case& c :
-         {Case{SDL_SCANCODE_W, "Vertical", 1}, Case{SDL_SCANCODE_UP, "Vertical", 1},
-          Case{SDL_SCANCODE_S, "Vertical", -1}, Case{SDL_SCANCODE_DOWN, "Vertical", -1},
-          Case{SDL_SCANCODE_A, "Horizontal", -1}, Case{SDL_SCANCODE_LEFT, "Horizontal", -1},
-          Case{SDL_SCANCODE_D, "Horizontal", 1}, Case{SDL_SCANCODE_RIGHT, "Horizontal", 1}}) {
+         {Case{SDL_SCANCODE_W, "Vertical", 1}, Case{SDL_SCANCODE_S, "Vertical", -1},
+          Case{SDL_SCANCODE_A, "Horizontal", -1}, Case{SDL_SCANCODE_D, "Horizontal", 1}}) {
         const KeyNames::AxisStep step = KeyNames::Axis(c.key);
         ASSERT_NE(step.axis, nullptr) << SDL_GetScancodeName(c.key);
         EXPECT_STREQ(step.axis, c.axis);
         EXPECT_EQ(step.direction, c.direction);
     }
-    EXPECT_EQ(KeyNames::Axis(SDL_SCANCODE_Q).axis, nullptr);
-    EXPECT_EQ(KeyNames::Axis(SDL_SCANCODE_SPACE).axis, nullptr);
+    // The arrows turn the view on foot (by their names), so they must not walk too.
+    for (SDL_Scancode key : {SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT,
+                             SDL_SCANCODE_RIGHT, SDL_SCANCODE_Q, SDL_SCANCODE_SPACE})
+        EXPECT_EQ(KeyNames::Axis(key).axis, nullptr) << SDL_GetScancodeName(key);
 }
 
 TEST(MixerAudioDeviceTest, PlaysStopsAndPausesWithoutASoundCard) {

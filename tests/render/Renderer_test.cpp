@@ -503,4 +503,57 @@ TEST_F(RendererTest, TextureCacheLogsABadFileOnceAndGivesNothing) {
     EXPECT_NE(cache.White(), 0u);
 }
 
+std::string PngOf(int width, int height) {
+    testing_support::TempAssets temp;
+    engine::PngFile::Image image{
+        width, height,
+        std::vector<std::uint8_t>(
+            static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 90)};
+    std::string path = (temp.root() / "p.png").string();
+    engine::PngFile::Write(path, image, nullptr);
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(RendererTest, TexturesOverTheSideLimitAreRefusedByName) {
+    testing_support::TempAssets temp;
+    const int side = engine::TextureCache::kMaxSide;
+    temp.Write("textures/wide.png", PngOf(side + 1, 1));
+    temp.Write("textures/tall.png", PngOf(1, side + 1));
+    temp.Write("textures/edge.png", PngOf(side, 1));
+    engine::AssetFiles files = temp.files();
+    engine::TextureCache cache(files);
+    cache.SetLog(&tw_.log());
+    EXPECT_EQ(cache.Get("wide"), nullptr);
+    EXPECT_EQ(cache.Get("wide"), nullptr);
+    EXPECT_EQ(cache.Get("tall"), nullptr);
+    EXPECT_EQ(tw_.log().Count("wide.png: 4097x1 is larger than 4096 pixels on a side; drawn "
+                              "without it"),
+              1u);
+    EXPECT_EQ(tw_.log().Count("tall.png: 1x4097 is larger than 4096"), 1u);
+    ASSERT_NE(cache.Get("edge"), nullptr);
+    EXPECT_EQ(cache.Get("edge")->width, side);
+}
+
+TEST_F(RendererTest, TexturesPastTheBudgetAreDrawnWithoutAndSaidOnce) {
+    testing_support::TempAssets temp;
+    // 256 x 256 is 256 KiB of pixels and a third more of mipmaps: three fit in 1 MiB.
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        temp.Write(std::string("textures/") + name + ".png", PngOf(256, 256));
+    engine::AssetFiles files = temp.files();
+    engine::TextureCache cache(files);
+    cache.SetLog(&tw_.log());
+    cache.SetBudget(std::size_t{1} << 20);
+    for (const char* name : {"a", "b", "c"})
+        EXPECT_NE(cache.Get(name), nullptr) << name;
+    EXPECT_EQ(cache.bytesUsed(), 3u * (256 * 256 * 4 + 256 * 256 * 4 / 3));
+    EXPECT_EQ(cache.Get("d"), nullptr);
+    EXPECT_EQ(cache.Get("e"), nullptr);
+    EXPECT_EQ(cache.Get("d"), nullptr);
+    EXPECT_EQ(tw_.log().Count("budget of 1 MiB"), 1u);
+    EXPECT_EQ(tw_.log().Count("d.png and any further ones are drawn without their images"), 1u);
+    // What is loaded stays.
+    EXPECT_NE(cache.Get("a"), nullptr);
+}
+
 }  // namespace

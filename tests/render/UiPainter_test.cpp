@@ -114,6 +114,61 @@ TEST_F(UiPainterTest, ATextsPixelsLieInsideItsRect) {
     EXPECT_LT(minX, 106);  // aligned to the left edge
 }
 
+// Bright pixels inside and outside a rect given in layout pixels.
+std::pair<int, int> InsideOutside(const testing_support::Pixels& px, int x0, int y0, int x1, int y1,
+                                  int brightness = 200) {
+    int inside = 0, outside = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            if (px.At(x, kH - 1 - y).Brightness() < brightness) continue;
+            (x >= x0 && x < x1 && y >= y0 && y < y1 ? inside : outside)++;
+        }
+    return {inside, outside};
+}
+
+TEST_F(UiPainterTest, ALongTextWrapsAndShrinksIntoItsRectWhenItFits) {
+    for (const bool fit : {false, true}) {
+        SCOPED_TRACE(fit ? "best fit" : "plain");
+        w.LoadSceneJson(
+            "s", std::string(R"({"objects": [{"name": "C", "components": [{"type": "engine::Canvas",
+            "fields": {"referenceResolution": [320, 180]}}], "children": [
+            {"name": "T", "components": [{"type": "engine::RectTransform", "fields": {
+               "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "offsetMin": [-60, -20], "offsetMax": [60, 20]}},
+             {"type": "engine::Text", "fields": {"text": "Brush your teeth in the bathroom upstairs",
+              "fontSize": 24, "alignment": "MiddleLeft", "wrap": )") +
+                     (fit ? "true, \"bestFit\": true, \"minFontSize\": 8" : "false") + "}}]}]}]}");
+        const auto [inside, outside] = InsideOutside(Draw(w.world()), 100, 70, 220, 110);
+        EXPECT_GT(inside, 50);
+        if (fit)
+            EXPECT_EQ(outside, 0);
+        else
+            EXPECT_GT(outside, 50);  // what the objective list showed before
+    }
+}
+
+TEST_F(UiPainterTest, TheMinimapDrawsInsideItsFrameOnly) {
+    w.LoadSceneJson("s", R"({"objects": [
+        {"name": "Player", "tag": "Player"},
+        {"name": "Wall", "position": [0, 1, 3], "components": [
+            {"type": "engine::BoxCollider", "fields": {"size": [100, 2, 1]}}]},
+        {"name": "Camera", "position": [0, 2, -3], "components": [{"type": "engine::Camera"}]},
+        {"name": "C", "components": [{"type": "engine::Canvas",
+            "fields": {"referenceResolution": [320, 180]}}], "children": [
+            {"name": "Minimap", "components": [{"type": "engine::RectTransform", "fields": {
+               "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "offsetMin": [-40, -40], "offsetMax": [40, 40]}},
+             {"type": "engine::HudNavigationSystem", "fields": {"playerTag": "Player",
+               "minimapRange": 10, "minimapWallColor": [1, 1, 1, 1],
+               "minimapBackground": [0, 0, 0, 0]}}]}]}]})");
+    w.Frames(1);
+    const auto px = Draw(w.world());
+    const auto [inside, outside] = InsideOutside(px, 120, 50, 200, 130, 600);
+    EXPECT_GT(inside, 80);  // the wall across the map, above its centre, and the player
+    EXPECT_EQ(outside, 0);  // the 100 m wall is cut at the frame
+    // 3 m of 10 ahead: 0.3 of the 36 px from the centre to the frame inside its 4 px border.
+    EXPECT_GT(At(px, 160, 101).Brightness(), 600);
+    EXPECT_LT(At(px, 160, 75).Brightness(), 100);
+}
+
 TEST_F(UiPainterTest, TheFaderCoversTheScreenAsItsCoverageGrows) {
     Panel();
     auto* fader = w->CreateGameObject("Fader").AddComponent<engine::SquaredScreenFader>();

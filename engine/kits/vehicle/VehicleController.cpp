@@ -88,8 +88,11 @@ void VehicleController::FixedUpdate() {
     const float fwd = forwardSpeed();
     const float along = speed();
 
-    const float throttle = driving ? Clamp1(input.GetAxis("Vertical")) : 0.0f;
-    const float steering = driving ? Clamp1(input.GetAxis("Horizontal")) : 0.0f;
+    // The arrow keys are the look keys on foot and drive as well as WASD in the car.
+    const float throttle =
+        driving ? Clamp1(input.GetAxis("Vertical") + input.KeyAxis("Down", "Up")) : 0.0f;
+    const float steering =
+        driving ? Clamp1(input.GetAxis("Horizontal") + input.KeyAxis("Left", "Right")) : 0.0f;
     const bool brakeHeld = driving && input.GetKey("Space");
 
     // Less lock at speed, so a full turn of the stick at the top speed does not spin it.

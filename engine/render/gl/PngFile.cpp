@@ -17,10 +17,25 @@ bool Fail(std::string* error, std::string message) {
     return false;
 }
 
+constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
 }  // namespace
 
+std::optional<PngFile::Size> PngFile::ReadSize(std::string_view bytes) {
+    // The signature, then the IHDR chunk: length, "IHDR", width and height big-endian.
+    if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, 8) != 0 ||
+        bytes.substr(12, 4) != "IHDR")
+        return std::nullopt;
+    auto word = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    return Size{word(16), word(20)};
+}
+
 std::optional<PngFile::Image> PngFile::Decode(std::string_view bytes, std::string* error) {
-    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (bytes.size() < sizeof kSignature || std::memcmp(bytes.data(), kSignature, 8) != 0) {
         Fail(error, "not a PNG file (bad signature)");
         return std::nullopt;

@@ -20,6 +20,13 @@ class PngFile {
     // header cannot make the reader allocate gigabytes.
     static constexpr int kMaxSide = 8192;
 
+    // Width and height from the header alone, without decoding; nullopt when the bytes do
+    // not start like a PNG.
+    struct Size {
+        std::uint32_t width = 0, height = 0;
+    };
+    static std::optional<Size> ReadSize(std::string_view bytes);
+
     // Any PNG colour type and depth, converted to RGBA; nullopt with `error` set when the
     // bytes are not a whole, valid PNG.
     static std::optional<Image> Decode(std::string_view bytes, std::string* error);

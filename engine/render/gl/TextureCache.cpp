@@ -16,6 +16,11 @@ struct TextureCache::Impl {
     std::unordered_map<std::string, Texture> loaded;
     // Names without a usable image: asked for again every frame, looked up once.
     std::unordered_set<std::string> missing;
+    // Refused for the budget alone: tried again once the GPU objects are forgotten.
+    std::unordered_set<std::string> overBudget;
+    std::size_t budget = kBudgetBytes;
+    std::size_t used = 0;
+    bool budgetSaid = false;
     GLuint white = 0;
 
     explicit Impl(const AssetFiles& a) : assets(a) {}
@@ -80,13 +85,41 @@ const TextureCache::Texture* TextureCache::Get(const std::string& name) {
     }
     std::string error;
     std::optional<PngFile::Image> image;
-    if (auto bytes = impl_->assets.ReadText(relative, &error))
+    const std::string where = "texture " + impl_->assets.Describe(relative);
+    if (auto bytes = impl_->assets.ReadText(relative, &error)) {
+        // Checked on the header, before any pixel memory is taken.
+        const auto size = PngFile::ReadSize(*bytes);
+        constexpr auto kSide = static_cast<std::uint32_t>(kMaxSide);
+        if (size && (size->width > kSide || size->height > kSide)) {
+            impl_->missing.insert(name);
+            impl_->Report(where + ": " + std::to_string(size->width) + "x" +
+                          std::to_string(size->height) + " is larger than " +
+                          std::to_string(kMaxSide) + " pixels on a side; drawn without it");
+            return nullptr;
+        }
         image = PngFile::Decode(*bytes, &error);
+    }
     if (!image) {
         impl_->missing.insert(name);
-        impl_->Report("texture " + impl_->assets.Describe(relative) + ": " + error);
+        impl_->Report(where + ": " + error);
         return nullptr;
     }
+    // Four bytes a pixel, and a third more for the mipmaps.
+    const std::size_t pixels =
+        static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height);
+    const std::size_t cost = pixels * 4 + pixels * 4 / 3;
+    if (impl_->used > impl_->budget || cost > impl_->budget - impl_->used) {
+        impl_->missing.insert(name);
+        impl_->overBudget.insert(name);
+        if (!impl_->budgetSaid)
+            impl_->Report(where +
+                          " and any further ones are drawn without their images: the "
+                          "textures would use more than their budget of " +
+                          std::to_string(impl_->budget >> 20) + " MiB");
+        impl_->budgetSaid = true;
+        return nullptr;
+    }
+    impl_->used += cost;
     Texture t{Upload(image->width, image->height, image->rgba.data(), true), image->width,
               image->height};
     return &impl_->loaded.emplace(name, t).first->second;
@@ -100,9 +133,22 @@ GLuint TextureCache::White() {
     return impl_->white;
 }
 
+void TextureCache::SetBudget(std::size_t bytes) {
+    impl_->budget = bytes;
+}
+
+std::size_t TextureCache::bytesUsed() const {
+    return impl_->used;
+}
+
 void TextureCache::ForgetGpuObjects() {
     impl_->loaded.clear();
     impl_->white = 0;
+    impl_->used = 0;
+    for (const auto& name : impl_->overBudget)
+        impl_->missing.erase(name);
+    impl_->overBudget.clear();
+    impl_->budgetSaid = false;
     // Files that failed stay failed; the rest load again on demand.
 }
 

@@ -3,6 +3,7 @@
 // is the top of the image. Needs a current GL context for its whole life.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,13 @@ class TextureCache {
         int width = 0, height = 0;
     };
 
+    // Larger images are refused with a warning: a picture the size of a phone screen
+    // needs far less, and one of 8192 x 8192 takes 256 MiB with its mipmaps.
+    static constexpr int kMaxSide = 4096;
+    // Pixel memory of all loaded textures, mipmaps included; what would go over it is
+    // drawn without its image (said once).
+    static constexpr std::size_t kBudgetBytes = std::size_t{256} << 20;
+
     explicit TextureCache(const AssetFiles& assets);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
@@ -34,6 +42,9 @@ class TextureCache {
 
     // Where unreadable files are reported (once per name); unset: standard error.
     void SetLog(Log* log);
+    // Another budget than kBudgetBytes (tests).
+    void SetBudget(std::size_t bytes);
+    std::size_t bytesUsed() const;
 
   private:
     struct Impl;

@@ -19,7 +19,12 @@ layout(location = 2) in vec2 aHalf;
 layout(location = 3) in vec4 aParams;
 layout(location = 4) in vec2 aUv;
 layout(location = 5) in vec4 aColor;
+layout(location = 6) in vec4 aMask;
+layout(location = 7) in float aMaskRadius;
 uniform vec2 uScreen;
+out vec2 vPos;
+out vec4 vMask;
+out float vMaskRadius;
 out vec2 vLocal;
 out vec2 vHalf;
 out vec4 vParams;
@@ -31,6 +36,9 @@ void main() {
     vParams = aParams;
     vUv = aUv;
     vColor = aColor;
+    vPos = aPos;
+    vMask = aMask;
+    vMaskRadius = aMaskRadius;
     gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -42,6 +50,9 @@ in vec2 vHalf;
 in vec4 vParams;
 in vec2 vUv;
 in vec4 vColor;
+in vec2 vPos;
+in vec4 vMask;
+in float vMaskRadius;
 uniform sampler2D uTexture;
 out vec4 outColor;
 float box(vec2 p, vec2 b, float r) {
@@ -65,6 +76,10 @@ float triangle(vec2 p, vec2 h) {
 void main() {
     int shape = int(vParams.x + 0.5);
     vec4 color = vec4(clamp(vColor.rgb, 0.0, 1.0), clamp(vColor.a, 0.0, 1.0));
+    if (vMask.z > 0.0) {
+        float r = min(vMaskRadius, min(vMask.z, vMask.w));
+        color.a *= clamp(0.5 - box(vPos - vMask.xy, vMask.zw, r), 0.0, 1.0);
+    }
     if (shape == 0) {
         outColor = texture(uTexture, vUv) * color;
         return;
@@ -120,9 +135,9 @@ bool UiBatch::Ready() {
     const auto at = [](std::size_t floats) {
         return reinterpret_cast<const void*>(floats * sizeof(float));
     };
-    const int sizes[] = {2, 2, 2, 4, 2, 4};
+    const int sizes[] = {2, 2, 2, 4, 2, 4, 4, 1};
     std::size_t offset = 0;
-    for (GLuint i = 0; i < 6; ++i) {
+    for (GLuint i = 0; i < 8; ++i) {
         glEnableVertexAttribArray(i);
         glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, at(offset));
         offset += static_cast<std::size_t>(sizes[i]);
@@ -148,6 +163,9 @@ void UiBatch::Add(const Quad& q) {
         if (lo.x >= hi.x || lo.y >= hi.y) return;
     }
     if (q.top.w <= 0.0f && q.bottom.w <= 0.0f) return;
+    const glm::vec2 maskCentre = q.mask ? q.mask->centre() : glm::vec2(0.0f);
+    const glm::vec2 maskHalf =
+        q.mask ? glm::max(q.mask->size() * 0.5f, glm::vec2(1e-3f)) : glm::vec2(0.0f);
     const float c = std::cos(q.angle), s = std::sin(q.angle);
     const glm::vec2 span = glm::max(q.half * 2.0f, glm::vec2(1e-6f));
     auto vertex = [&](float x, float y) {
@@ -173,7 +191,12 @@ void UiBatch::Add(const Quad& q) {
                       col.x,
                       col.y,
                       col.z,
-                      col.w};
+                      col.w,
+                      maskCentre.x,
+                      maskCentre.y,
+                      maskHalf.x,
+                      maskHalf.y,
+                      q.maskRadius};
     };
     const Vertex v0 = vertex(lo.x, lo.y), v1 = vertex(hi.x, lo.y), v2 = vertex(hi.x, hi.y),
                  v3 = vertex(lo.x, hi.y);

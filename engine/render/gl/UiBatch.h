@@ -30,6 +30,10 @@ class UiBatch {
         GLuint texture = 0;
         // Only the part inside is drawn (unrotated quads): fills and bands.
         const UiRect* clip = nullptr;
+        // Only the part inside this rounded rect shows, cut per pixel, so rotated quads can
+        // be masked too (the minimap's contents by its frame).
+        const UiRect* mask = nullptr;
+        float maskRadius = 0.0f;
     };
 
     UiBatch() = default;
@@ -48,6 +52,7 @@ class UiBatch {
   private:
     struct Vertex {
         float x, y, lx, ly, hx, hy, shape, radius, soft, border, u, v, r, g, b, a;
+        float mx, my, mhx, mhy, mr;  // mask centre, half size (0: none), corner radius
     };
     struct Run {
         GLuint texture;

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/core/World.h"
+#include "engine/kits/HudNavigationSystem.h"
 #include "engine/kits/Joystick.h"
 #include "engine/kits/SquaredScreenFader.h"
 #include "engine/kits/ads/HouseAds.h"
@@ -370,8 +372,8 @@ struct UiPainter::Impl {
         }
         if (name == "minimap_frame") {
             Box(r, Rgb(0.10f, 0.14f, 0.20f, 0.55f) * colour, 20 * px);
+            // The HUD navigation kit draws the map and the player's arrow inside.
             Box(r, Rgb(1, 1, 1, 0.85f * colour.w), 20 * px, 4 * px);
-            Triangle(c, {7 * px, 6 * px}, kPi / 2, Rgb(1.0f, 0.62f, 0.2f, colour.w));
             return;
         }
         if (name == "joystick_base") {
@@ -456,8 +458,11 @@ struct UiPainter::Impl {
                 Box({{row.min.x + 16 * px, row.max.y - 1 * px}, {row.max.x - 16 * px, row.max.y}},
                     Rgb(1, 1, 1, 0.12f), 0);
             const UiRect inset{row.min + glm::vec2(24 * px, 0), row.max - glm::vec2(16 * px, 0)};
-            Label(d.options[static_cast<std::size_t>(i)].text, inset, 24 * px, Rgb(1, 1, 1, 1),
-                  {0.0f, 0.5f}, false, false, false);
+            // A long objective wraps, then shrinks, inside its row.
+            const std::string& option = d.options[static_cast<std::size_t>(i)].text;
+            const UiRect room{inset.min + glm::vec2(0, 4 * px), inset.max - glm::vec2(0, 4 * px)};
+            Label(option, room, FittedSize(option, room, 24 * px, 14 * px, true, false),
+                  Rgb(1, 1, 1, 1), {0.0f, 0.5f}, true, false, false);
         }
     }
 
@@ -524,6 +529,134 @@ struct UiPainter::Impl {
         Circle(at, radius, Rgb(0.95f, 0.96f, 1.0f));
         Icon("close", at, radius * 1.2f, Rgb(0.12f, 0.13f, 0.2f));
     }
+
+    // ---- texts that fit their rect ------------------------------------------------------
+
+    // Remembered per text and rect, so a fitted text is measured once, not every frame.
+    std::unordered_map<std::string, float> fitted;
+
+    // The largest size from `pixelSize` down to `minSize` at which the text (wrapped at the
+    // rect's width when `wrap`) fits the rect; `minSize` when none does.
+    float FittedSize(const std::string& text, const UiRect& r, float pixelSize, float minSize,
+                     bool wrap, bool bold) {
+        minSize = std::min(std::max(minSize, 1.0f), pixelSize);
+        if (text.empty() || !fonts.available() || pixelSize <= minSize) return pixelSize;
+        const glm::vec2 room = r.size();
+        const std::string key = text + '\x1f' + std::to_string(std::lround(room.x)) + 'x' +
+                                std::to_string(std::lround(room.y)) + '@' +
+                                std::to_string(std::lround(pixelSize * 4)) + '/' +
+                                std::to_string(std::lround(minSize * 4)) + (wrap ? 'w' : '-') +
+                                (bold ? 'b' : '-');
+        if (const auto it = fitted.find(key); it != fitted.end()) return it->second;
+        if (fitted.size() > 512) fitted.clear();
+        FontCache::Style style;
+        style.bold = bold;
+        style.wrapWidth = wrap ? std::max(1, static_cast<int>(room.x)) : 0;
+        float size = pixelSize;
+        for (; size > minSize; size = std::max(minSize, std::floor(size * 0.9f))) {
+            const auto* t =
+                fonts.Get(text, std::max(1, static_cast<int>(std::lround(size))), style);
+            if (!t || (static_cast<float>(t->width) <= room.x + 0.5f &&
+                       static_cast<float>(t->height) <= room.y + 0.5f))
+                break;
+        }
+        fitted.emplace(key, size);
+        return size;
+    }
+
+    // ---- navigation: the minimap and the screen marker of the HUD navigation kit --------
+
+    void MaskedQuad(Quad q, const UiRect& mask, float maskRadius) {
+        q.mask = &mask;
+        q.maskRadius = maskRadius;
+        batch.Add(q);
+    }
+
+    // In the frame `r` (the minimap_frame look's rect and corner radius).
+    void DrawMinimap(const HudNavigationSystem& nav, const UiRect& r, float px) {
+        const float border = 4 * px;
+        const UiRect inner{r.min + border, r.max - border};
+        const float radius = 20 * px - border;
+        const glm::vec2 c = inner.centre();
+        const float s = std::min(inner.size().x, inner.size().y) * 0.5f;
+        const HudNavigationSystem::Minimap map = nav.Map(9 * px / std::max(s, 1.0f));
+        Quad q;
+        q.half = inner.size() * 0.5f;
+        q.centre = c;
+        q.top = q.bottom = nav.minimapBackground;
+        MaskedQuad(q, inner, radius);
+        for (const auto& wall : map.walls) {
+            Quad w;
+            w.centre = c + wall.centre * s;
+            w.half = glm::max(wall.half * s, glm::vec2(0.75f * px));
+            w.angle = wall.angle;
+            w.radius = std::min(1.5f * px, std::min(w.half.x, w.half.y));
+            w.top = w.bottom = nav.minimapWallColor;
+            MaskedQuad(w, inner, radius);
+        }
+        const glm::vec4 ring = Rgb(1, 1, 1, 0.95f);
+        if (map.target) {
+            const glm::vec2 at = c + map.target->at * s;
+            if (map.target->clamped) {
+                Triangle(at, {6 * px, 6 * px}, map.target->angle, nav.minimapTargetColor);
+            } else {
+                Circle(at, 7 * px, Rgb(0, 0, 0, 0.35f));
+                Circle(at, 6 * px, nav.minimapTargetColor);
+                Circle(at, 6 * px, ring, 1.5f * px);
+            }
+        }
+        if (map.vehicle) {
+            const glm::vec2 at = c + map.vehicle->at * s;
+            const float k = map.vehicle->clamped ? 0.7f : 1.0f;
+            Bar(at, glm::vec2(7, 4.5f) * px * k, map.vehicle->angle, ring, 2 * px);
+            Bar(at, glm::vec2(5.5f, 3) * px * k, map.vehicle->angle, nav.minimapVehicleColor,
+                1.5f * px);
+        }
+        if (map.player) {
+            const glm::vec2 at = c + map.player->at * s;
+            Triangle(at, glm::vec2(9, 7.5f) * px, map.player->angle, Rgb(0, 0, 0, 0.5f));
+            Triangle(at, glm::vec2(7, 5.5f) * px, map.player->angle, nav.minimapPlayerColor);
+        }
+    }
+
+    // Over the whole screen: on the target, or at the edge on its side, pointing to it.
+    void DrawMarker(const HudNavigationSystem& nav, glm::vec2 screen, float px) {
+        const Viewport view{0, 0, static_cast<int>(screen.x), static_cast<int>(screen.y)};
+        const auto marker = nav.Marker(view, std::max(nav.edgeInset, 0.0f) * px);
+        if (!marker) return;
+        const float size = std::clamp(nav.markerSize, 8.0f, 256.0f) * px;
+        const float radius = size * 0.5f;
+        const glm::vec4 colour = nav.markerColor;
+        const glm::vec2 dir(std::cos(marker->place.angle), std::sin(marker->place.angle));
+        // On the target the pin stands on its point; at the edge it points out to it.
+        const glm::vec2 pin = marker->place.onScreen
+                                  ? marker->place.position + glm::vec2(0, radius * 1.25f)
+                                  : marker->place.position;
+        Shadow({pin - radius, pin + radius}, radius, 8 * px, 0.35f * colour.w);
+        if (!marker->place.onScreen)
+            Triangle(pin + dir * (radius * 1.1f), glm::vec2(radius * 0.38f, radius * 0.48f),
+                     marker->place.angle, Rgb(1, 1, 1, colour.w));
+        Triangle(pin + dir * (radius * 0.95f), glm::vec2(radius * 0.42f, radius * 0.5f),
+                 marker->place.angle, Darker(colour, 0.15f));
+        const UiRect face{pin - radius, pin + radius};
+        const TextureCache::Texture* icon =
+            nav.markerIcon.empty() ? nullptr : textures.Get(nav.markerIcon.name);
+        if (icon) {
+            Textured(face, icon->id, Rgb(1, 1, 1, colour.w));
+        } else {
+            Circle(pin, radius, Darker(colour, 0.15f));
+            Circle(pin + glm::vec2(0, 1.5f * px), radius - 2.5f * px, colour);
+            Circle(pin, radius, Rgb(1, 1, 1, 0.9f * colour.w), 2.5f * px);
+            Circle(pin + glm::vec2(0, 1.5f * px), radius * 0.3f, Rgb(1, 1, 1, colour.w));
+        }
+        if (!nav.showDistance) return;
+        // The distance sits on the side away from the edge, so it stays on the screen.
+        const glm::vec2 at = marker->place.onScreen ? pin + glm::vec2(0, radius + 16 * px)
+                                                    : pin - dir * (radius + 20 * px);
+        const UiRect label{at - glm::vec2(80, 16) * px, at + glm::vec2(80, 16) * px};
+        Label(HudNavigationSystem::DistanceText(marker->distance), label, 22 * px,
+              Rgb(1, 1, 1, colour.w), {0.5f, 0.5f}, false, true, true);
+    }
 };
 
 UiPainter::UiPainter(const AssetFiles& assets, TextureCache& textures)
@@ -580,13 +713,23 @@ int UiPainter::Draw(World& world, const Viewport& viewport) {
         if (const auto* image = go.GetComponent<Image>(); image && image->isActiveAndEnabled())
             p.DrawImage(*image, node, r, tint * glm::vec4(1, 1, 1, in.alpha), button != nullptr,
                         dropdown);
+        if (const auto* nav = go.GetComponent<HudNavigationSystem>();
+            nav && nav->isActiveAndEnabled()) {
+            p.DrawMinimap(*nav, r, node.scale);
+            p.DrawMarker(*nav, screen, node.scale);
+        }
         if (const auto* slider = go.GetComponent<Slider>(); slider && slider->isActiveAndEnabled())
             p.DrawSlider(*slider, r, node.scale, in.alpha);
         if (const auto* text = go.GetComponent<Text>(); text && text->isActiveAndEnabled()) {
             glm::vec4 colour = text->color;
             colour.w *= in.alpha * (button ? tint.w : 1.0f);
-            p.Label(text->text, r, static_cast<float>(text->fontSize) * node.scale, colour,
-                    text->AlignmentFraction(), text->wrap, text->bold, text->shadow);
+            float size = static_cast<float>(text->fontSize) * node.scale;
+            if (text->bestFit)
+                size = p.FittedSize(text->text, r, size,
+                                    static_cast<float>(text->minFontSize) * node.scale, text->wrap,
+                                    text->bold);
+            p.Label(text->text, r, size, colour, text->AlignmentFraction(), text->wrap, text->bold,
+                    text->shadow);
         }
         if (dropdown && dropdown->IsExpanded()) openLists.push_back(&node);
         if (button && button->isActiveAndEnabled()) in.alpha *= tint.w;

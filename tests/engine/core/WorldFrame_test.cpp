@@ -147,7 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
                     FixedCase{{0.02, 0.02, 0.02, 0.02}, 0.5f, {0, 1, 0, 1}},
                     FixedCase{{0.02, 0.02}, 0.0f, {0, 0}},
                     // 50 frames of 0.02 make 50 steps, none lost to rounding
-                    FixedCase{std::vector<double>(50, 0.02), 1.0f, std::vector<int>(50, 1)}));
+                    FixedCase{std::vector<double>(50, 0.02), 1.0f, std::vector<int>(50, 1)},
+                    // A frame runs at most its cap of steps and drops the rest of its time
+                    FixedCase{{1.0, 0.02}, 1.0f, {50, 1}}, FixedCase{{1e300, 0.02}, 1.0f, {50, 1}},
+                    FixedCase{{0.1, 0.02}, 1e6f, {50, 50}}));
 
 }  // namespace
 }  // namespace engine

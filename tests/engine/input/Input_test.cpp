@@ -52,5 +52,15 @@ TEST(InputTest, AxesAndHeldKeysComeBackWhenTheBlockEnds) {
     EXPECT_FALSE(input.GetKeyDown("Space"));  // its press went by behind the popup
 }
 
+TEST(InputTest, ALookDragBehindAPopupTurnsNothing) {
+    Input input;
+    input.QueuePointerDrag({0.1f, 0.0f});
+    input.BeginFrame();
+    input.SetGameplayBlocked(true);
+    EXPECT_EQ(input.pointerDrag(), glm::vec2(0.0f));
+    input.SetGameplayBlocked(false);
+    EXPECT_EQ(input.pointerDrag(), glm::vec2(0.1f, 0.0f));
+}
+
 }  // namespace
 }  // namespace engine

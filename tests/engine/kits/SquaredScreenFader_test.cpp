@@ -135,6 +135,30 @@ TEST_F(FaderTest, ASwitchedOffFaderHoldsItsFade) {
     EXPECT_EQ(fader->coverage(), 0.0f);
 }
 
+TEST(FaderLookupTest, TheLiveFaderIsFoundWithoutWalkingTheScene) {
+    TestWorld w;
+    EXPECT_EQ(SquaredScreenFader::FindLive(w.world()), nullptr);
+    GameObject& a = w->CreateGameObject("A");
+    auto* first = a.AddComponent<SquaredScreenFader>();
+    auto* second = w->CreateGameObject("B").AddComponent<SquaredScreenFader>();
+    EXPECT_EQ(SquaredScreenFader::FindLive(w.world()), first);
+    // Off, switched off or removed, a fader is not the one in use; back on, it is again.
+    a.SetActive(false);
+    EXPECT_EQ(SquaredScreenFader::FindLive(w.world()), second);
+    second->setEnabled(false);
+    EXPECT_EQ(SquaredScreenFader::FindLive(w.world()), nullptr);
+    a.SetActive(true);
+    EXPECT_EQ(SquaredScreenFader::FindLive(w.world()), first);
+    w->Destroy(a);
+    w->RunFrame(0.02);
+    EXPECT_EQ(SquaredScreenFader::FindLive(w.world()), nullptr);
+    // Each world has its own.
+    TestWorld other;
+    other->CreateGameObject("C").AddComponent<SquaredScreenFader>();
+    EXPECT_EQ(SquaredScreenFader::FindLive(w.world()), nullptr);
+    EXPECT_NE(SquaredScreenFader::FindLive(other.world()), nullptr);
+}
+
 TEST(FaderTemplateTest, TheSharedTemplateCarriesACoveringFader) {
     TestWorld world;
     GameObject* go = world->scenes().InstantiateTemplate("squared_fader");

@@ -126,6 +126,51 @@ struct FlagsCase {
     std::uint8_t flags;
 };
 
+TEST_F(CharacterTest, ItSlidesAlongFurnitureAndRoundItsCorner) {
+    // A table 1.2 x 0.8 in the way, met at 30 degrees off its long side: the walker slides
+    // along that side, leaves it at the corner and walks on without being held there.
+    Box(world.world(), "Table", {3, 0.4f, 0.6f}, {1.2f, 0.8f, 0.8f});
+    const glm::vec3 step =
+        0.06f * glm::vec3(std::cos(glm::radians(30.0f)), -0.5f, std::sin(glm::radians(30.0f)));
+    Walk(step, 200);
+    EXPECT_GT(Feet().x, 8.0f);
+    EXPECT_GT(Feet().z, 1.0f + 0.5f);
+    EXPECT_TRUE(cc->isGrounded());
+}
+
+struct EdgeCase {
+    std::string what;
+    float height;
+    float depth;
+    bool over;
+};
+
+TEST_F(CharacterTest, ItStepsOverSmallEdgesAndNotOverTallOnes) {
+    for (const EdgeCase& c : std::vector<EdgeCase>{
+             {"a door's threshold", 0.04f, 0.1f, true},
+             {"a rug's edge", 0.02f, 2.0f, true},
+             {"a step", 0.2f, 0.3f, true},
+             {"a low wall", 0.5f, 0.2f, false},
+             {"a kerb too high", 0.4f, 0.3f, false},
+         }) {
+        SCOPED_TRACE(c.what);
+        GameObject& edge =
+            Box(world.world(), "Edge", {2 + c.depth / 2, c.height / 2, 0}, {c.depth, c.height, 6});
+        cc->transform().setPosition({0, 0.02f, 0});
+        Walk({0.06f, -0.03f, 0}, 100);
+        if (c.over) {
+            EXPECT_NEAR(Feet().x, 6.0f, 0.01f);
+            EXPECT_TRUE(cc->isGrounded());
+        } else {
+            // Against its face, touching it at most (within Bullet's margin).
+            EXPECT_LT(Feet().x, 2.0f - 0.5f + 5e-3f);
+        }
+        // Never left standing on top of a tall one, nor sunk into a small one.
+        EXPECT_LT(Feet().y, 0.3f);
+        edge.SetActive(false);
+    }
+}
+
 TEST_F(CharacterTest, CollisionFlagsSayWhatTheMoveTouched) {
     Box(world.world(), "Wall", {1.0f, 1.5f, 0}, {0.2f, 3, 10});
     Box(world.world(), "Ceiling", {-5, 2.6f, 0}, {4, 0.2f, 4});

@@ -1,6 +1,7 @@
 // Shipped files come through a replaceable source (the Android package): scenes and
 // templates load from it, and a name that leaves the assets never reaches it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <map>
 #include <mutex>
@@ -79,12 +80,23 @@ TEST(AssetSourceTest, TheFolderSourceRefusesOversizedAndMissingFiles) {
     std::string error;
     EXPECT_FALSE(folder.Read("big.json", 99, &error));
     EXPECT_NE(error.find("too large"), std::string::npos);
+    EXPECT_NE(error.find("(100 bytes; the limit is 99 bytes)"), std::string::npos) << error;
     EXPECT_EQ(folder.Read("big.json", 100, &error)->size(), 100u);
     EXPECT_FALSE(folder.Read("none.json", 100, &error));
     EXPECT_NE(error.find("no such file"), std::string::npos);
     // A folder is not a file.
     EXPECT_FALSE(folder.Exists("scenes"));
     EXPECT_FALSE(folder.Read("scenes", 100, &error));
+    EXPECT_EQ(error, "not a regular file: " + (assets.root() / "scenes").string());
+    // Nor is a pipe, which is refused without being opened (that would block).
+    ASSERT_EQ(::mkfifo((assets.root() / "pipe.json").c_str(), 0600), 0);
+    EXPECT_FALSE(folder.Read("pipe.json", 100, &error));
+    EXPECT_EQ(error, "not a regular file: " + (assets.root() / "pipe.json").string());
+}
+
+TEST(AssetSourceTest, TheLimitIsNamedInMebibytes) {
+    EXPECT_EQ(AssetSource::TooLarge("scenes/big.json", 70000000, AssetFiles::kMaxFileSize),
+              "file too large: scenes/big.json (70000000 bytes; the limit is 64 MiB)");
 }
 
 }  // namespace

@@ -870,6 +870,50 @@ TEST_F(SceneBuilderTest, TemplatesNestedPastTheLimitAreAnError) {
     EXPECT_THAT(result.errors[0].message, HasSubstr("nested more than 16 templates deep"));
 }
 
+// f0 has ten children that each use f1, and so on down to f8 with ten plain children:
+// nine small files that ask for 10^8 objects.
+void WriteFanOut(const SceneAssets& assets) {
+    for (int i = 0; i <= 8; ++i) {
+        std::string children;
+        for (int c = 0; c < 10; ++c) {
+            const std::string name = R"("name": "C)" + std::to_string(c) + "\"";
+            children += (c ? ", " : "") +
+                        (i < 8 ? "{" + name + R"(, "template": "f)" + std::to_string(i + 1) + "\"}"
+                               : "{" + name + "}");
+        }
+        assets.Template("f" + std::to_string(i), R"({"name": "F)" + std::to_string(i) +
+                                                     R"(", "children": [)" + children + "]}");
+    }
+}
+
+TEST_F(SceneBuilderTest, TemplatesThatFanOutStopAtTheObjectCap) {
+    WriteFanOut(assets);
+    auto result = Build(Scene(R"([{"name": "I", "template": "f0"}])"));
+    EXPECT_EQ(result.scene, nullptr);
+    ASSERT_EQ(result.errors.size(), 1u);
+    // The first copy that would break the cap is of f4, inside f3 inside ... f0.
+    EXPECT_EQ(result.errors[0].file, "templates/f3.json");
+    EXPECT_THAT(result.errors[0].message,
+                HasSubstr("more than 200000 objects in one build (templates f0 > f1 > f2 > f3 > "
+                          "f4)"));
+    // The templates below the cap were built whole and still serve.
+    auto small = Build(Scene(R"([{"name": "I", "template": "f6"}])"));
+    ASSERT_NE(small.scene, nullptr);
+    EXPECT_EQ(small.scene->ObjectCount(), 1111u);
+}
+
+TEST_F(SceneBuilderTest, ObjectsOfTheSceneItselfCountTowardTheCap) {
+    WriteFanOut(assets);
+    // f4 is 111 111 objects: its second copy breaks the cap.
+    auto result =
+        Build(Scene(R"([{"name": "A", "template": "f4"}, {"name": "B", "template": "f4"}])"));
+    EXPECT_EQ(result.scene, nullptr);
+    ASSERT_EQ(result.errors.size(), 1u);
+    EXPECT_EQ(result.errors[0].file, kFile);
+    EXPECT_EQ(result.errors[0].objectPath, "B");
+    EXPECT_THAT(result.errors[0].message, HasSubstr("more than 200000 objects in one build"));
+}
+
 TEST_F(SceneBuilderTest, TemplateFileIsReadOnceAndReusedUnchanged) {
     assets.Template("door", kDoor);
     const std::string panel = R"({"name": "Panel", "components": [{"type": "engine::Button"}]})";

@@ -18,11 +18,25 @@
 
 #include "engine/core/Log.h"
 #include "engine/store/KeyValueStore.h"
+#include "tests/engine/store/StoreTestFiles.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+using store_test::TempBase;
+
+int EnvInt(const char* name, int def) {
+    const char* v = std::getenv(name);
+    if (v == nullptr || *v == '\0') return def;
+    char* end = nullptr;
+    const long n = std::strtol(v, &end, 10);
+    if (*end != '\0' || n < 1 || n > 1000000) {
+        ADD_FAILURE() << name << " must be a whole number from 1 to 1000000, not '" << v << "'";
+        return def;
+    }
+    return static_cast<int>(n);
+}
 
 // CMake puts the helper programs next to the test executables.
 fs::path FindChild() {
@@ -98,11 +112,13 @@ TEST(KeyValueStoreKillTest, EverySetThatReturnedSurvivesSigkill) {
     ASSERT_FALSE(child.empty()) << "store_kill_child not found beside the test executable; "
                                    "set HOMEDAY_STORE_KILL_CHILD";
     // A killed process loses nothing that reached the page cache, so memory-backed files
-    // test the same thing, and keep the 200 rounds fast on a busy disk.
+    // test the same thing, and keep the rounds fast on a busy disk. A longer run by hand:
+    // HOMEDAY_STORE_KILL_ROUNDS=2000, and HOMEDAY_STORE_KILL_DIR for a folder on a disk.
+    const int rounds = EnvInt("HOMEDAY_STORE_KILL_ROUNDS", 200);
+    const char* dirEnv = std::getenv("HOMEDAY_STORE_KILL_DIR");
+    const fs::path base = dirEnv != nullptr && *dirEnv != '\0' ? fs::path(dirEnv) : TempBase();
     std::error_code ec;
-    const fs::path base = fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
-                              ? fs::path("/dev/shm")
-                              : fs::temp_directory_path();
+    fs::create_directories(base, ec);
     std::string tmpl = (base / "homeday-kill-XXXXXX").string();
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     const fs::path dir = tmpl;
@@ -111,14 +127,20 @@ TEST(KeyValueStoreKillTest, EverySetThatReturnedSurvivesSigkill) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> delayMs(1, 30);
+    // From the start, the kill lands while the store opens or in its first sets; after the
+    // first set, mostly among short runs of sets, and one round in sixteen late enough for
+    // the log to pass a thousand frames and be checkpointed. Long runs cost the most.
+    std::uniform_int_distribution<int> openingMs(1, 15), settingMs(1, 5), checkpointMs(20, 30);
 
     int highest = -1;  // the highest i any run printed
     int runsThatWrote = 0;
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const Clock clock = round % 2 == 0 ? Clock::FromStart : Clock::FromFirstSet;
-        ChildRun run = RunAndKill(child, store, std::chrono::milliseconds(delayMs(rng)), clock);
+        const int delay = clock == Clock::FromStart ? openingMs(rng)
+                          : round % 16 == 1         ? checkpointMs(rng)
+                                                    : settingMs(rng);
+        ChildRun run = RunAndKill(child, store, std::chrono::milliseconds(delay), clock);
         ASSERT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGKILL)
             << "the writer stopped by itself, status " << run.status;
         for (std::size_t i = 0; i < run.printed.size(); ++i)

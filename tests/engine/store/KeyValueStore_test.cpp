@@ -17,68 +17,15 @@
 #include <optional>
 
 #include "engine/core/Log.h"
+#include "tests/engine/store/StoreTestFiles.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace store_test;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-class TempDir {
-  public:
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "homeday-store-XXXXXX").string();
-        if (::mkdtemp(tmpl.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-        path_ = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
-std::vector<std::string> LinesAt(const Log& log, LogLevel level) {
-    std::vector<std::string> out;
-    for (const LogLine& l : log.Lines())
-        if (l.level == level) out.push_back(l.text);
-    return out;
-}
-
-std::string ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& p, std::string_view bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// Builds a database with the raw C API, for files our store would never write.
-void WriteDatabase(const fs::path& p, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
-}
-
-// Files beside the store whose name starts with `prefix`, e.g. "store.sqlite.corrupt-".
-std::vector<fs::path> Beside(const fs::path& store, std::string_view prefix) {
-    std::vector<fs::path> out;
-    for (const auto& e : fs::directory_iterator(store.parent_path())) {
-        std::string name = e.path().filename().string();
-        if (name.starts_with(prefix) && !name.ends_with("-wal") && !name.ends_with("-shm") &&
-            !name.ends_with("-journal"))
-            out.push_back(e.path());
-    }
-    return out;
-}
 
 // ---------------------------------------------------------------------------------------
 // The API, on both kinds of store: the file store must behave exactly like the one tests use.
@@ -306,7 +253,7 @@ TEST_F(KeyValueStoreFileTest, AValueOutsideTheRangeOfItsTypeReadsAsTheDefault) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db,
-                           "INSERT INTO kv VALUES('big', 4294967296), ('huge', 1e300), "
+                           "INSERT INTO kv(key, value) VALUES('big', 4294967296), ('huge', 1e300), "
                            "('blob', x'00ff')",
                            nullptr, nullptr, nullptr),
               SQLITE_OK)
@@ -399,7 +346,6 @@ TEST_F(KeyValueStoreFileTest, AFailedWriteIsLoggedAndLosesNothing) {
 struct Damage {
     const char* name;
     std::function<void(const fs::path&)> apply;
-    bool isDirectory = false;
 };
 
 void FillWithKeys(KeyValueStore& store) {
@@ -453,13 +399,6 @@ const Damage kDamages[] = {
          sqlite3_exec(db, "CREATE TABLE extra(x)", nullptr, nullptr, nullptr);
          sqlite3_close(db);
      }},
-    {"a directory",
-     [](const fs::path& p) {
-         fs::remove(p);
-         fs::create_directory(p);
-         WriteBytes(p / "inside", "kept");
-     },
-     true},
 };
 
 class KeyValueStoreRecoveryTest : public ::testing::TestWithParam<std::tuple<Damage, bool>> {
@@ -493,7 +432,7 @@ TEST_P(KeyValueStoreRecoveryTest, MovesTheFileAsideAndComesBackFromTheLastGoodCo
     ASSERT_TRUE(fs::exists(lastGood));
     if (!keepLastGood) fs::remove(lastGood);
     damage.apply(path);
-    const std::string damagedBytes = damage.isDirectory ? "" : ReadBytes(path);
+    const std::string damagedBytes = ReadBytes(path);
     log.ClearLines();
 
     auto store = KeyValueStore::OpenFile(path, log);
@@ -502,10 +441,7 @@ TEST_P(KeyValueStoreRecoveryTest, MovesTheFileAsideAndComesBackFromTheLastGoodCo
 
     const auto moved = Beside(path, "store.sqlite.corrupt-");
     ASSERT_EQ(moved.size(), 1u);
-    if (damage.isDirectory)
-        EXPECT_EQ(ReadBytes(moved[0] / "inside"), "kept");
-    else
-        EXPECT_EQ(ReadBytes(moved[0]), damagedBytes);
+    EXPECT_EQ(ReadBytes(moved[0]), damagedBytes);
     const auto warnings = LinesAt(log, LogLevel::Warning);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_THAT(warnings[0], HasSubstr(std::string("'").append(path.string()).append("'")));
