@@ -146,6 +146,9 @@ void Animator::Awake() {
         const int layer = static_cast<int>(i);
         if (Accept(defaultStates[i], layer, "defaultStates")) states_[layer] = defaultStates[i];
     }
+    // A posed child sets out when the object first wakes, not at the world's start.
+    for (const auto& [layer, state] : states_)
+        switchedAt_[layer] = world().time().time();
 }
 
 void Animator::Update() {
