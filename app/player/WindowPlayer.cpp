@@ -6,6 +6,7 @@
 
 #include "app/player/KeyNames.h"
 #include "app/player/SdlAssetSource.h"
+#include "engine/audio/VolumeSettings.h"
 #include "engine/audio/sdl/MixerAudioDevice.h"
 #include "engine/render/gl/GlContext.h"
 #include "engine/render/gl/Renderer.h"
@@ -87,6 +88,8 @@ void WindowPlayer::Key(const SDL_KeyboardEvent& e, bool down) {
         if (!e.repeat) ToggleFullscreen();
         return;
     }
+    // Held volume keys repeat, as a phone's volume rocker does.
+    if (down && VolumeKey(key)) return;
     if (e.repeat) return;
     // The advert has the screen, as it would on a phone: the back key closes it once its
     // close button shows, and no key reaches the held game.
@@ -105,6 +108,35 @@ void WindowPlayer::Key(const SDL_KeyboardEvent& e, bool down) {
         if (down ? !heldKeys_.insert(name).second : heldKeys_.erase(name) == 0) continue;
         game_.world().input().QueueKey(name, down);
     }
+}
+
+bool WindowPlayer::VolumeKey(SDL_Keycode key) {
+    engine::AudioGroup group = engine::AudioGroup::Sound;
+    float delta = 0.0f;
+    switch (key) {
+        case SDLK_LEFTBRACKET:
+            group = engine::AudioGroup::Music, delta = -1.0f;
+            break;
+        case SDLK_RIGHTBRACKET:
+            group = engine::AudioGroup::Music, delta = 1.0f;
+            break;
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS:
+            delta = -1.0f;
+            break;
+        case SDLK_EQUALS:
+        case SDLK_KP_PLUS:
+            delta = 1.0f;
+            break;
+        default:
+            return false;
+    }
+    if (!volumes_) return true;
+    const float v = volumes_->Step(group, delta * engine::VolumeSettings::kStep);
+    game_.world().log().Print(std::string(group == engine::AudioGroup::Music ? "music" : "sound") +
+                              " volume " + std::to_string(static_cast<int>(v * 100.0f + 0.5f)) +
+                              "%");
+    return true;
 }
 
 int WindowPlayer::Finger(SDL_FingerID id) {
@@ -304,8 +336,10 @@ int WindowPlayer::Run(const runner::Cli::WindowRequest& request, std::ostream& o
     if (!soundError.empty()) world.log().Warning(soundError + "; the game plays silently");
     if (request.seed) world.random().Seed(*request.seed);
 
+    engine::VolumeSettings volumes(game.store(), world.Service<engine::AudioDevice>());
     engine::Renderer renderer(world.scenes().assets());
     WindowPlayer player(game, *context, renderer);
+    player.volumes_ = &volumes;
     game.platform().quitHandler = [&player] { player.running_ = false; };
     game.platform().opener = [&world](const std::string& url) {
         if (SDL_OpenURL(url.c_str()) != 0)

@@ -16,6 +16,7 @@
 
 namespace engine {
 class GlContext;
+class VolumeSettings;
 class Renderer;
 }  // namespace engine
 
@@ -45,11 +46,14 @@ class WindowPlayer {
     int Finger(SDL_FingerID id);
     glm::vec2 FingerPoint(const SDL_TouchFingerEvent& e) const;
     void ToggleFullscreen();
+    // The volume keys; true when the key was one of them.
+    bool VolumeKey(SDL_Keycode key);
 
     runner::Game& game_;
     engine::GlContext& context_;
     engine::Renderer& renderer_;
     PointerRouter pointer_;
+    engine::VolumeSettings* volumes_ = nullptr;
     bool running_ = true;
     bool focused_ = true;
     bool background_ = false;

@@ -20,7 +20,8 @@ struct Holdings {
 // Inactive objects count: levels and their chains are authored inactive.
 void Collect(const engine::GameObject& go, const engine::Registry& classes, Holdings& h) {
     for (const auto& c : go.components()) {
-        const engine::ClassInfo* info = classes.Find(std::type_index(typeid(*c)));
+        const engine::Component& component = *c;  // clang warns of typeid on an expression
+        const engine::ClassInfo* info = classes.Find(std::type_index(typeid(component)));
         if (!info) continue;
         if (info->name == kLevelManager && !h.levelManager) h.levelManager = &go;
         if (info->name == kCheckpoint) h.chain = true;

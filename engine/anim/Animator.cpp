@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 
+#include "engine/anim/ClipSampler.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/scene/SceneManager.h"
@@ -54,6 +56,7 @@ void Animator::LoadController() {
     loadTried_ = true;
     loaded_ = controller;
     asset_.reset();
+    BindTargets();
     if (controller.empty()) return;
     const std::string file = "animators/" + controller + ".json";
     const std::string who =
@@ -61,6 +64,7 @@ void Animator::LoadController() {
     const std::shared_ptr<const ControllerFile> read = world().scenes().Cached<ControllerFile>(
         file, [&file](const AssetFiles& files) { return ReadController(files, file); });
     asset_ = read->asset;
+    BindTargets();
     if (asset_) return;
     // A scene may name a controller before its asset is written; that costs only the state
     // check, so a missing file is a warning and an unreadable or bad one an error.
@@ -87,12 +91,20 @@ std::optional<int> Animator::Accept(const std::string& state, int layer, const c
 bool Animator::Switch(const std::string& state, int layer, double blendSeconds, const char* how) {
     auto target = Accept(state, layer, how);
     if (!target) return false;
-    if (states_[*target] != state) switchedAt_[*target] = world().time().time();
-    states_[*target] = state;
-    if (blendSeconds > kTimeEpsilon)
-        blendEnds_[*target] = world().time().time() + blendSeconds;
-    else
-        blendEnds_.erase(*target);
+    const double now = world().time().time();
+    LayerPlay& play = layers_[*target];
+    if (blendSeconds > kTimeEpsilon) {
+        play.previous = play.state;
+        play.previousEnteredAt = play.enteredAt;
+        play.blendStart = now;
+        play.blendEnd = now + blendSeconds;
+    } else {
+        play.previous.clear();
+        play.blendEnd = play.blendStart = now;
+    }
+    // An explicit switch to the state in play starts its clip again, as an action repeats.
+    play.state = state;
+    play.enteredAt = now;
     return true;
 }
 
@@ -101,7 +113,17 @@ void Animator::Play(const std::string& state, int layer) {
 }
 
 void Animator::CrossFade(const std::string& state, float duration, int layer) {
-    Switch(state, layer, std::isfinite(duration) ? Time::FromFloat(duration) : 0.0, "CrossFade");
+    double length = 1.0;
+    if (asset_) {
+        const int target = layer < 0 ? asset_->LayerOf(state) : layer;
+        if (const auto* l = asset_->FindLayer(target)) {
+            const int i = l->StateIndex(state);
+            if (i >= 0 && l->motions[static_cast<std::size_t>(i)].clip)
+                length = l->motions[static_cast<std::size_t>(i)].clip->length;
+        }
+    }
+    Switch(state, layer, std::isfinite(duration) ? Time::FromFloat(duration) * length : 0.0,
+           "CrossFade");
 }
 
 void Animator::CrossFadeInFixedTime(const std::string& state, float seconds, int layer) {
@@ -110,12 +132,13 @@ void Animator::CrossFadeInFixedTime(const std::string& state, float seconds, int
 }
 
 std::string Animator::CurrentState(int layer) const {
-    return ValueOr(states_, layer < 0 ? 0 : layer, std::string());
+    auto it = layers_.find(layer < 0 ? 0 : layer);
+    return it == layers_.end() ? std::string() : it->second.state;
 }
 
 bool Animator::IsInTransition(int layer) const {
-    auto it = blendEnds_.find(layer < 0 ? 0 : layer);
-    return it != blendEnds_.end() && world().time().time() + kTimeEpsilon < it->second;
+    auto it = layers_.find(layer < 0 ? 0 : layer);
+    return it != layers_.end() && world().time().time() + kTimeEpsilon < it->second.blendEnd;
 }
 
 int Animator::GetInteger(const std::string& name) const {
@@ -133,68 +156,117 @@ bool Animator::GetBool(const std::string& name) const {
 void Animator::Awake() {
     // The first activation binds the layers to their defaults; what was played on the
     // object before it ever woke is dropped, as a rebind would.
-    states_.clear();
-    blendEnds_.clear();
-    switchedAt_.clear();
-    poseRuns_.clear();
+    layers_.clear();
     LoadController();
+    const double now = world().time().time();
+    auto start = [&](int layer, const std::string& state) {
+        LayerPlay& play = layers_[layer];
+        play = {};
+        play.state = state;
+        play.enteredAt = play.blendStart = play.blendEnd = now;
+    };
     if (asset_)
         for (const auto& layer : asset_->layers())
-            if (!layer.defaultState.empty()) states_[layer.index] = layer.defaultState;
+            if (!layer.defaultState.empty()) start(layer.index, layer.defaultState);
     for (std::size_t i = 0; i < defaultStates.size(); ++i) {
         if (defaultStates[i].empty()) continue;
         const int layer = static_cast<int>(i);
-        if (Accept(defaultStates[i], layer, "defaultStates")) states_[layer] = defaultStates[i];
+        if (Accept(defaultStates[i], layer, "defaultStates")) start(layer, defaultStates[i]);
     }
-    // A posed child sets out when the object first wakes, not at the world's start.
-    for (const auto& [layer, state] : states_)
-        switchedAt_[layer] = world().time().time();
 }
 
-void Animator::Update() {
-    LoadController();
+void Animator::BindTargets() {
+    targets_.clear();
+    rest_.clear();
     if (!asset_) return;
-    FollowParameters();
-    MovePosedChildren();
+    std::set<std::string> warned;
+    for (const AnimatorAsset::Channel& channel : asset_->channels()) {
+        std::string why;
+        targets_.push_back(ClipTarget::Bind(gameObject(), channel.path, channel.property, &why));
+        rest_.push_back(targets_.back().Read());
+        // Once per path: the other tracks still play.
+        if (!targets_.back().valid() && warned.insert(channel.path).second)
+            world().log().Warning("Animator on '" + gameObject().Path() + "': controller \"" +
+                                  controller + "\": " + why + "; its tracks are skipped");
+    }
 }
 
-void Animator::FollowParameters() {
+float Animator::Parameter(const std::string& name) const {
+    if (auto f = floats_.find(name); f != floats_.end()) return f->second;
+    if (auto i = ints_.find(name); i != ints_.end()) return static_cast<float>(i->second);
+    if (auto b = bools_.find(name); b != bools_.end()) return b->second ? 1.0f : 0.0f;
+    return 0.0f;
+}
+
+void Animator::FollowTransitions(double now) {
+    using Test = AnimatorAsset::Transition::Test;
     for (const auto& layer : asset_->layers()) {
-        if (layer.parameter.empty()) continue;
-        auto it = layer.values.find(GetInteger(layer.parameter));
-        if (it == layer.values.end() || CurrentState(layer.index) == it->second) continue;
-        Switch(it->second, layer.index, 0.0, "parameter");
+        auto it = layers_.find(layer.index);
+        if (it == layers_.end() || it->second.state.empty()) continue;
+        const LayerPlay& play = it->second;
+        const int i = layer.StateIndex(play.state);
+        if (i >= 0) {
+            const auto& motion = layer.motions[static_cast<std::size_t>(i)];
+            if (!motion.next.empty() &&
+                ClipSampler::Finished(*motion.clip, now - play.enteredAt + kTimeEpsilon)) {
+                Switch(motion.next, layer.index, motion.nextFade, "next");
+                continue;
+            }
+        }
+        for (const auto& t : layer.transitions) {
+            if (t.from.empty() ? play.state == t.to : play.state != t.from) continue;
+            const double v = Parameter(t.parameter);
+            const bool pass = t.test == Test::Greater ? v > t.threshold
+                              : t.test == Test::Less  ? v < t.threshold
+                                                      : std::abs(v - t.threshold) < 1e-6;
+            if (!pass) continue;
+            Switch(t.to, layer.index, t.fade, "transition");
+            break;
+        }
     }
 }
 
-void Animator::MovePosedChildren() {
-    const auto& poses = asset_->poses();
-    if (poses.empty()) return;
-    poseRuns_.resize(poses.size());
-    const double now = world().time().time();
-    for (std::size_t i = 0; i < poses.size(); ++i) {
-        const AnimatorAsset::Pose& pose = poses[i];
-        const int layer = asset_->LayerOf(pose.state);
-        if (CurrentState(layer) != pose.state) continue;
-        GameObject* child = gameObject().Find(pose.child);
-        if (!child) continue;
-        Transform& t = child->transform();
-        PoseRun& run = poseRuns_[i];
-        const double began = ValueOr(switchedAt_, layer, 0.0);
-        if (run.startedAt != began) {
-            run = {t.localPosition, t.localRotation, began, false};
+void Animator::Pose(double now) {
+    pose_ = rest_;
+    for (const auto& layer : asset_->layers()) {
+        auto it = layers_.find(layer.index);
+        if (it == layers_.end()) continue;
+        const LayerPlay& play = it->second;
+        auto sample = [&](const std::string& state, double enteredAt, std::vector<glm::vec4>& out) {
+            const int i = layer.StateIndex(state);
+            if (i < 0) return;
+            const auto& motion = layer.motions[static_cast<std::size_t>(i)];
+            if (!motion.clip) return;
+            const float t = ClipSampler::ClipTime(*motion.clip, now - enteredAt);
+            for (std::size_t k = 0; k < motion.clip->tracks.size(); ++k)
+                out[static_cast<std::size_t>(motion.channels[k])] =
+                    ClipSampler::Sample(motion.clip->tracks[k], t);
+        };
+        const bool blending = now + kTimeEpsilon < play.blendEnd;
+        if (!blending) {
+            sample(play.state, play.enteredAt, pose_);
+            continue;
         }
-        if (run.done) continue;
-        const double k = pose.seconds > 0.0f ? (now - run.startedAt) / pose.seconds : 1.0;
-        const float a = static_cast<float>(k >= 1.0 ? 1.0 : k <= 0.0 ? 0.0 : k);
-        // Eased at both ends, as a door swings.
-        const float e = a * a * (3.0f - 2.0f * a);
-        if (pose.position) t.localPosition = glm::mix(run.fromPosition, *pose.position, e);
-        if (pose.rotation)
-            t.localRotation =
-                glm::slerp(run.fromRotation, glm::quat(glm::radians(*pose.rotation)), e);
-        run.done = a >= 1.0f;
+        // Tracks that one of the two states lacks blend with the layers beneath.
+        from_ = pose_;
+        sample(play.previous, play.previousEnteredAt, from_);
+        sample(play.state, play.enteredAt, pose_);
+        const float w =
+            static_cast<float>((now - play.blendStart) / (play.blendEnd - play.blendStart));
+        const auto& channels = asset_->channels();
+        for (std::size_t c = 0; c < pose_.size(); ++c)
+            pose_[c] = ClipSampler::Blend(channels[c].property, from_[c], pose_[c], w);
     }
+}
+
+void Animator::LateUpdate() {
+    if (!asset_) return;
+    const double now = world().time().time();
+    FollowTransitions(now);
+    if (targets_.empty()) return;
+    Pose(now);
+    for (std::size_t c = 0; c < targets_.size(); ++c)
+        if (targets_[c].valid()) targets_[c].Write(pose_[c]);
 }
 
 }  // namespace engine

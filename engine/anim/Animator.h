@@ -1,6 +1,8 @@
 // Plays named states on layers and holds integer, float and boolean parameters. The state
 // in use per layer is readable, so tests and the runner can see what a character plays.
-// With a controller asset the animator plays only the states the asset lists.
+// With a controller asset the animator plays only the states the asset lists, poses the
+// object and its children with the states' clips (higher layers over lower ones, blended
+// over cross-fades) and follows the asset's parameter transitions.
 #pragma once
 
 #include <map>
@@ -10,9 +12,9 @@
 #include <vector>
 
 #include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "engine/anim/AnimatorAsset.h"
+#include "engine/anim/ClipTarget.h"
 #include "engine/core/Behaviour.h"
 #include "engine/reflect/ClassBuilder.h"
 
@@ -29,8 +31,8 @@ class Animator : public Behaviour {
     // A state the controller does not list on that layer is refused with a warning and
     // the layer keeps its state. A negative layer means the lowest layer that has it.
     void Play(const std::string& state, int layer = 0);
-    // Blends into the state over `duration`, a fraction of the state's length; assets
-    // give no lengths, so a state counts as one second long.
+    // Blends into the state over `duration`, a fraction of the state's clip length; a
+    // state without a clip counts as one second long.
     void CrossFade(const std::string& state, float duration, int layer = 0);
     // Blends over `seconds` of game time. The target is the layer's state at once.
     void CrossFadeInFixedTime(const std::string& state, float seconds, int layer = 0);
@@ -49,9 +51,8 @@ class Animator : public Behaviour {
     bool GetBool(const std::string& name) const;
 
     void Awake() override;
-    // Layers that follow a parameter switch with it; posed children move to their state's
-    // pose. Nothing to do for an asset without either.
-    void Update() override;
+    // After the frame's updates, so that parameters set in Update switch states at once.
+    void LateUpdate() override;
 
     static void Describe(ClassBuilder<Animator>& c) {
         c.field("controller", &Animator::controller);
@@ -66,24 +67,30 @@ class Animator : public Behaviour {
     // The layer the state goes to, or nullopt (warned) when the asset refuses it.
     std::optional<int> Accept(const std::string& state, int layer, const char* how);
     bool Switch(const std::string& state, int layer, double blendSeconds, const char* how);
+    // Finds the objects the asset's tracks move and keeps their poses as the rest pose.
+    void BindTargets();
+    // Clip ends with a next state, then the asset's transitions.
+    void FollowTransitions(double now);
+    float Parameter(const std::string& name) const;
+    void Pose(double now);
 
-    // A running move of a posed child: where it set out from, and when.
-    struct PoseRun {
-        glm::vec3 fromPosition{0.0f};
-        glm::quat fromRotation{1.0f, 0.0f, 0.0f, 0.0f};
-        double startedAt = -1.0;
-        bool done = false;
+    struct LayerPlay {
+        std::string state;
+        double enteredAt = 0.0;
+        // The state faded out of, while blendEnd lies ahead.
+        std::string previous;
+        double previousEnteredAt = 0.0;
+        double blendStart = 0.0;
+        double blendEnd = 0.0;
     };
-    void FollowParameters();
-    void MovePosedChildren();
 
-    std::map<int, std::string> states_;
-    // Game time each layer last switched state.
-    std::map<int, double> switchedAt_;
-    std::vector<PoseRun> poseRuns_;
-    // Game time at which each layer's blend ends.
-    std::map<int, double> blendEnds_;
+    std::map<int, LayerPlay> layers_;
     std::shared_ptr<const AnimatorAsset> asset_;
+    // One per asset channel; an unbound target (warned about at binding) is skipped.
+    std::vector<ClipTarget> targets_;
+    std::vector<glm::vec4> rest_;
+    std::vector<glm::vec4> pose_;
+    std::vector<glm::vec4> from_;
     std::string loaded_;
     bool loadTried_ = false;
     std::map<std::string, int> ints_;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <unordered_set>
+#include <map>
+#include <utility>
 
 #include "engine/reflect/FieldCodec.h"
 #include "engine/scene/JsonReader.h"
@@ -12,73 +12,118 @@ namespace engine {
 
 namespace {
 
-// Animator assets are tiny; a shallow cap keeps a hostile file cheap to refuse.
-constexpr int kMaxDepth = 8;
+// Deep enough for a clip's keys (layers, states, clip, tracks, keys, values) and no more,
+// so a hostile file is cheap to refuse.
+constexpr int kMaxDepth = 12;
+// A fade longer than a minute is a typing error, not a design.
+constexpr double kMaxFade = 60.0;
 
-struct Fault {
-    std::string where;
-    std::string what;
-};
+using Fault = ClipFault;
 
-// A whole decimal integer within int range: "-3", "12"; nothing else.
-bool ParseInt(const std::string& text, int& out) {
-    if (text.empty() || text.size() > 11) return false;
-    std::size_t i = text[0] == '-' ? 1 : 0;
-    if (i == text.size()) return false;
-    long long n = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
-        n = n * 10 + (text[i] - '0');
-    }
-    if (text[0] == '-') n = -n;
-    if (n < INT32_MIN || n > INT32_MAX) return false;
-    out = static_cast<int>(n);
-    return true;
-}
-
-std::optional<Fault> ReadVec3(const json& j, const std::string& at, glm::vec3& out) {
-    if (!j.is_array() || j.size() != 3) return Fault{at, "expected three numbers"};
-    for (std::size_t i = 0; i < 3; ++i) {
-        if (!j[i].is_number()) return Fault{at, "expected three numbers"};
-        const double v = j[i].get<double>();
-        if (!std::isfinite(v) || std::abs(v) > 1e6) return Fault{at, "a number out of range"};
-        out[static_cast<glm::length_t>(i)] = static_cast<float>(v);
-    }
+std::optional<Fault> ReadString(const json& v, const std::string& where, std::string& out) {
+    if (!v.is_string()) return Fault{where, "expected a string, got " + JsonTypeName(v)};
+    out = v.get<std::string>();
     return std::nullopt;
 }
 
-std::optional<Fault> ReadPose(const json& j, const std::string& at, AnimatorAsset::Pose& out) {
-    if (!j.is_object()) return Fault{at, "expected an object, got " + JsonTypeName(j)};
-    for (const auto& [key, value] : j.items()) {
+std::optional<Fault> ReadFade(const json& v, const std::string& where, float& out) {
+    if (!v.is_number() || !std::isfinite(v.get<double>()))
+        return Fault{where, "expected a number, got " + JsonTypeName(v)};
+    const double s = v.get<double>();
+    if (s < 0.0 || s > kMaxFade)
+        return Fault{where, "a fade lasts from 0 to " + std::to_string(int(kMaxFade)) + " s"};
+    out = static_cast<float>(s);
+    return std::nullopt;
+}
+
+// A state is its name, or an object with the name and what it plays.
+std::optional<Fault> ReadState(const json& s, const std::string& at, std::string& name,
+                               AnimatorAsset::Motion& motion) {
+    if (s.is_string()) {
+        name = s.get<std::string>();
+        return std::nullopt;
+    }
+    if (!s.is_object())
+        return Fault{at, "expected a string, got " + JsonTypeName(s) +
+                             " (a state is its name or an object)"};
+    bool hasName = false;
+    for (const auto& [key, value] : s.items()) {
         const std::string where = at + "." + key;
-        if (key == "state" || key == "child") {
-            if (!value.is_string() || value.get<std::string>().empty())
-                return Fault{where, "expected a name, got " + JsonTypeName(value)};
-            (key == "state" ? out.state : out.child) = value.get<std::string>();
-        } else if (key == "position" || key == "rotation") {
-            glm::vec3 v{0.0f};
-            if (auto fault = ReadVec3(value, where, v)) return fault;
-            (key == "position" ? out.position : out.rotation) = v;
-        } else if (key == "seconds") {
-            if (!value.is_number() || !std::isfinite(value.get<double>()) ||
-                value.get<double>() < 0 || value.get<double>() > 3600)
-                return Fault{where, "expected seconds from 0 to 3600"};
-            out.seconds = value.get<float>();
+        if (key == "name") {
+            if (auto f = ReadString(value, where, name)) return f;
+            hasName = true;
+        } else if (key == "clip") {
+            AnimationClip clip;
+            if (auto f = AnimationClip::Read(value, where, clip)) return f;
+            motion.clip = std::move(clip);
+        } else if (key == "next") {
+            if (auto f = ReadString(value, where, motion.next)) return f;
+        } else if (key == "nextFade") {
+            if (auto f = ReadFade(value, where, motion.nextFade)) return f;
         } else {
-            return Fault{where,
-                         "unknown key (expected state, child, position, rotation or seconds)"};
+            return Fault{where, "unknown key (expected name, clip, next or nextFade)"};
         }
     }
-    if (out.state.empty()) return Fault{at, "missing \"state\""};
-    if (out.child.empty()) return Fault{at, "missing \"child\""};
-    if (!out.position && !out.rotation) return Fault{at, "a pose needs a position or a rotation"};
+    if (!hasName) return Fault{at, "missing \"name\""};
+    if (!motion.next.empty() && (!motion.clip || motion.clip->loop))
+        return Fault{at + ".next", "only a clip that does not loop ends and goes on"};
     return std::nullopt;
+}
+
+std::optional<Fault> ReadTransition(const json& j, const std::string& at,
+                                    AnimatorAsset::Transition& out) {
+    using Test = AnimatorAsset::Transition::Test;
+    if (!j.is_object()) return Fault{at, "expected an object, got " + JsonTypeName(j)};
+    bool hasTo = false;
+    bool hasParameter = false;
+    int tests = 0;
+    for (const auto& [key, value] : j.items()) {
+        const std::string where = at + "." + key;
+        if (key == "from") {
+            if (auto f = ReadString(value, where, out.from)) return f;
+        } else if (key == "to") {
+            if (auto f = ReadString(value, where, out.to)) return f;
+            hasTo = true;
+        } else if (key == "parameter") {
+            if (auto f = ReadString(value, where, out.parameter)) return f;
+            if (out.parameter.empty()) return Fault{where, "a parameter needs a name"};
+            hasParameter = true;
+        } else if (key == "greater" || key == "less" || key == "equals") {
+            ++tests;
+            out.test = key == "greater" ? Test::Greater : key == "less" ? Test::Less : Test::Equals;
+            if (value.is_boolean() && key == "equals") {
+                out.threshold = value.get<bool>() ? 1.0 : 0.0;
+            } else if (value.is_number() && std::isfinite(value.get<double>())) {
+                out.threshold = value.get<double>();
+            } else {
+                return Fault{where, "expected a number, got " + JsonTypeName(value)};
+            }
+        } else if (key == "fade") {
+            if (auto f = ReadFade(value, where, out.fade)) return f;
+        } else {
+            return Fault{where,
+                         "unknown key (expected from, to, parameter, greater, less, equals or "
+                         "fade)"};
+        }
+    }
+    if (!hasTo) return Fault{at, "missing \"to\""};
+    if (!hasParameter) return Fault{at, "missing \"parameter\""};
+    if (tests != 1) return Fault{at, "give exactly one of greater, less or equals"};
+    if (out.from == out.to) return Fault{at + ".from", "a state cannot switch to itself"};
+    return std::nullopt;
+}
+
+std::optional<Fault> NeedState(const AnimatorAsset::Layer& layer, const std::string& state,
+                               const std::string& where) {
+    if (layer.StateIndex(state) >= 0) return std::nullopt;
+    return Fault{where, "\"" + state + "\" is not one of the layer's states"};
 }
 
 std::optional<Fault> ReadLayer(const json& j, const std::string& at, AnimatorAsset::Layer& out) {
     if (!j.is_object()) return Fault{at, "expected an object, got " + JsonTypeName(j)};
     bool hasIndex = false;
     bool hasStates = false;
+    const json* transitions = nullptr;
     for (const auto& [key, value] : j.items()) {
         const std::string where = at + "." + key;
         if (key == "layer") {
@@ -91,68 +136,67 @@ std::optional<Fault> ReadLayer(const json& j, const std::string& at, AnimatorAss
             out.index = static_cast<int>(n);
             hasIndex = true;
         } else if (key == "name") {
-            if (!value.is_string())
-                return Fault{where, "expected a string, got " + JsonTypeName(value)};
-            out.name = value.get<std::string>();
+            if (auto f = ReadString(value, where, out.name)) return f;
         } else if (key == "default") {
-            if (!value.is_string())
-                return Fault{where, "expected a string, got " + JsonTypeName(value)};
-            out.defaultState = value.get<std::string>();
+            if (auto f = ReadString(value, where, out.defaultState)) return f;
         } else if (key == "states") {
             if (!value.is_array())
                 return Fault{where, "expected a list of state names, got " + JsonTypeName(value)};
-            // A set, not a search of the list: a file of many states stays cheap to read.
-            std::unordered_set<std::string> seen;
-            seen.reserve(value.size());
+            // Duplicates through the index map, not a search of the list: a file of many
+            // states stays cheap to read.
+            out.stateIndex.reserve(value.size());
             for (std::size_t i = 0; i < value.size(); ++i) {
-                const json& s = value[i];
                 const std::string item = where + "[" + std::to_string(i) + "]";
-                if (!s.is_string()) return Fault{item, "expected a string, got " + JsonTypeName(s)};
-                std::string name = s.get<std::string>();
+                std::string name;
+                AnimatorAsset::Motion motion;
+                if (auto f = ReadState(value[i], item, name, motion)) return f;
                 if (name.empty()) return Fault{item, "a state needs a name"};
-                if (!seen.insert(name).second)
+                if (!out.stateIndex.emplace(name, static_cast<int>(out.states.size())).second)
                     return Fault{item, "state \"" + name + "\" is listed twice"};
                 out.states.push_back(std::move(name));
+                out.motions.push_back(std::move(motion));
             }
             hasStates = true;
-        } else if (key == "parameter") {
-            if (!value.is_string() || value.get<std::string>().empty())
-                return Fault{where, "expected a parameter name, got " + JsonTypeName(value)};
-            out.parameter = value.get<std::string>();
-        } else if (key == "values") {
-            if (!value.is_object())
-                return Fault{where,
-                             "expected an object of value: state, got " + JsonTypeName(value)};
-            for (const auto& [number, state] : value.items()) {
-                const std::string item = where + "." + number;
-                int n = 0;
-                if (!ParseInt(number, n)) return Fault{item, "expected an integer value as key"};
-                if (!state.is_string())
-                    return Fault{item, "expected a state name, got " + JsonTypeName(state)};
-                out.values[n] = state.get<std::string>();
-            }
+        } else if (key == "transitions") {
+            transitions = &value;
         } else {
             return Fault{where,
-                         "unknown key (expected layer, name, default, states, parameter "
-                         "or values)"};
+                         "unknown key (expected layer, name, default, states or transitions)"};
         }
     }
     if (!hasIndex) return Fault{at, "missing \"layer\""};
-    if (out.parameter.empty() != out.values.empty())
-        return Fault{at, "\"parameter\" and \"values\" go together"};
-    for (const auto& [n, state] : out.values)
-        if (std::find(out.states.begin(), out.states.end(), state) == out.states.end())
-            return Fault{at + ".values." + std::to_string(n),
-                         "\"" + state + "\" is not one of the layer's states"};
     if (!hasStates) return Fault{at, "missing \"states\""};
-    if (!out.defaultState.empty() &&
-        std::find(out.states.begin(), out.states.end(), out.defaultState) == out.states.end())
-        return Fault{at + ".default",
-                     "\"" + out.defaultState + "\" is not one of the layer's states"};
+    if (!out.defaultState.empty())
+        if (auto f = NeedState(out, out.defaultState, at + ".default")) return f;
+    for (std::size_t i = 0; i < out.motions.size(); ++i)
+        if (!out.motions[i].next.empty())
+            if (auto f = NeedState(out, out.motions[i].next,
+                                   at + ".states[" + std::to_string(i) + "].next"))
+                return f;
+    if (transitions) {
+        const std::string where = at + ".transitions";
+        if (!transitions->is_array())
+            return Fault{where,
+                         "expected a list of transitions, got " + JsonTypeName(*transitions)};
+        for (std::size_t i = 0; i < transitions->size(); ++i) {
+            const std::string item = where + "[" + std::to_string(i) + "]";
+            AnimatorAsset::Transition t;
+            if (auto f = ReadTransition((*transitions)[i], item, t)) return f;
+            if (auto f = NeedState(out, t.to, item + ".to")) return f;
+            if (!t.from.empty())
+                if (auto f = NeedState(out, t.from, item + ".from")) return f;
+            out.transitions.push_back(std::move(t));
+        }
+    }
     return std::nullopt;
 }
 
 }  // namespace
+
+int AnimatorAsset::Layer::StateIndex(const std::string& state) const {
+    auto it = stateIndex.find(state);
+    return it == stateIndex.end() ? -1 : it->second;
+}
 
 AnimatorAssetResult AnimatorAsset::Parse(std::string_view text, std::string_view fileName) {
     AnimatorAssetResult result;
@@ -168,14 +212,9 @@ AnimatorAssetResult AnimatorAsset::Parse(std::string_view text, std::string_view
     const json& doc = parsed.value;
     if (!doc.is_object()) return fail("", "expected an object, got " + JsonTypeName(doc));
     const json* layers = nullptr;
-    const json* poses = nullptr;
     for (const auto& [key, value] : doc.items()) {
-        if (key == "layers")
-            layers = &value;
-        else if (key == "poses")
-            poses = &value;
-        else
-            return fail(key, "unknown key (expected layers or poses)");
+        if (key != "layers") return fail(key, "unknown key (expected layers)");
+        layers = &value;
     }
     if (!layers) return fail("", "missing \"layers\"");
     if (!layers->is_array())
@@ -192,19 +231,20 @@ AnimatorAssetResult AnimatorAsset::Parse(std::string_view text, std::string_view
                                     [](const Layer& l, int index) { return l.index < index; });
         asset.layers_.insert(pos, std::move(layer));
     }
-    if (poses) {
-        if (!poses->is_array())
-            return fail("poses", "expected a list of poses, got " + JsonTypeName(*poses));
-        for (std::size_t i = 0; i < poses->size(); ++i) {
-            const std::string at = "poses[" + std::to_string(i) + "]";
-            Pose pose;
-            if (auto fault = ReadPose((*poses)[i], at, pose))
-                return fail(fault->where, fault->what);
-            if (asset.LayerOf(pose.state) < 0)
-                return fail(at + ".state", "\"" + pose.state + "\" is on no layer");
-            asset.poses_.push_back(std::move(pose));
+    // Every clip that drives one property of one object shares a channel, so a cross-fade
+    // and the layers above blend the same value.
+    std::map<std::pair<std::string, int>, int> channelOf;
+    for (Layer& layer : asset.layers_)
+        for (Motion& motion : layer.motions) {
+            if (!motion.clip) continue;
+            for (const ClipTrack& track : motion.clip->tracks) {
+                auto [it, added] =
+                    channelOf.emplace(std::make_pair(track.path, static_cast<int>(track.property)),
+                                      static_cast<int>(asset.channels_.size()));
+                if (added) asset.channels_.push_back({track.path, track.property});
+                motion.channels.push_back(it->second);
+            }
         }
-    }
     result.asset = std::move(asset);
     return result;
 }
@@ -217,12 +257,12 @@ const AnimatorAsset::Layer* AnimatorAsset::FindLayer(int index) const {
 
 bool AnimatorAsset::Has(int layer, const std::string& state) const {
     const Layer* l = FindLayer(layer);
-    return l && std::find(l->states.begin(), l->states.end(), state) != l->states.end();
+    return l && l->StateIndex(state) >= 0;
 }
 
 int AnimatorAsset::LayerOf(const std::string& state) const {
     for (const auto& l : layers_)
-        if (std::find(l.states.begin(), l.states.end(), state) != l.states.end()) return l.index;
+        if (l.StateIndex(state) >= 0) return l.index;
     return -1;
 }
 

@@ -10,6 +10,9 @@ namespace engine {
 
 class AudioSource;
 
+// Which of the player's two volumes scales a source: the sound volume or the music volume.
+enum class AudioGroup { Sound, Music };
+
 class AudioDevice {
   public:
     virtual ~AudioDevice() = default;
@@ -20,6 +23,20 @@ class AudioDevice {
     virtual void Stop(const AudioSource& source) = 0;
     // The player pauses all sound while the app is in the background.
     virtual void PauseAll(bool paused) = 0;
+
+    // The player's volume of a group, 0 to 1, on top of each source's own volume; it
+    // reaches sounds already playing as well. Values outside are clamped.
+    void SetGroupVolume(AudioGroup group, float volume);
+    float GroupVolume(AudioGroup group) const;
+
+  protected:
+    // The group volume that applies to the source.
+    float GroupScale(const AudioSource& source) const;
+    virtual void GroupVolumeChanged() {}
+
+  private:
+    float sound_ = 1.0f;
+    float music_ = 1.0f;
 };
 
 }  // namespace engine

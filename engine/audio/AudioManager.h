@@ -12,7 +12,7 @@ namespace engine {
 class AudioManager : public Behaviour {
   public:
     Ref<AudioSource> SoundManagerGameObject;
-    // Nothing plays through it; kept for the scenes that set it.
+    // The level's music; it plays by its own loop and playOnAwake, no code plays through it.
     Ref<AudioSource> MusicManagerGameObject;
     AudioClip Click;
     AudioClip Win;

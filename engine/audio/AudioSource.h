@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Behaviour.h"
 #include "engine/reflect/ClassBuilder.h"
 
@@ -13,12 +14,15 @@ class AudioSource : public Behaviour {
     float volume = 1.0f;
     bool loop = false;
     bool playOnAwake = false;
+    // Scaled by the player's music volume rather than its sound volume.
+    bool music = false;
 
     void Play();
     void Stop();
     // Once, at `volumeScale` times the source's volume, without stopping other sounds.
     void PlayOneShot(const AudioClip& c, float volumeScale = 1.0f);
     bool isPlaying() const { return playing_; }
+    AudioGroup group() const { return music ? AudioGroup::Music : AudioGroup::Sound; }
 
     void Awake() override;
 
@@ -27,6 +31,7 @@ class AudioSource : public Behaviour {
         c.field("volume", &AudioSource::volume);
         c.field("loop", &AudioSource::loop);
         c.field("playOnAwake", &AudioSource::playOnAwake);
+        c.field("music", &AudioSource::music);
         c.op("Play", &AudioSource::Play);
         c.op("Stop", &AudioSource::Stop);
     }

@@ -10,19 +10,19 @@
 namespace engine {
 
 void RecordingAudioDevice::Record(const AudioSource& source, const AudioClip& clip, float volume,
-                                  bool oneShot) {
-    played_.push_back(
-        {clip.name, source.gameObject().Path(), volume, oneShot, time_.frameCount(), time_.time()});
+                                  bool oneShot, bool loop) {
+    played_.push_back({clip.name, source.gameObject().Path(), volume * GroupScale(source), oneShot,
+                       loop, time_.frameCount(), time_.time()});
     if (log_) log_->Print("sound: " + clip.name);
 }
 
 void RecordingAudioDevice::PlayOneShot(const AudioSource& source, const AudioClip& clip,
                                        float volume) {
-    Record(source, clip, volume, true);
+    Record(source, clip, volume, true, false);
 }
 
 void RecordingAudioDevice::Play(const AudioSource& source) {
-    Record(source, source.clip, source.volume, false);
+    Record(source, source.clip, source.volume, false, source.loop);
 }
 
 void RecordingAudioDevice::Stop(const AudioSource& source) {

@@ -18,8 +18,10 @@ class RecordingAudioDevice : public AudioDevice {
     struct Played {
         std::string clip;
         std::string sourcePath;  // the source's object path
+        // After the group volume.
         float volume = 1.0f;
         bool oneShot = true;
+        bool loop = false;
         std::int64_t frame = 0;
         double time = 0.0;
     };
@@ -43,7 +45,8 @@ class RecordingAudioDevice : public AudioDevice {
     }
 
   private:
-    void Record(const AudioSource& source, const AudioClip& clip, float volume, bool oneShot);
+    void Record(const AudioSource& source, const AudioClip& clip, float volume, bool oneShot,
+                bool loop);
 
     const Time& time_;
     Log* log_;

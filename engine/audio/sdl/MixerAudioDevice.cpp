@@ -107,10 +107,18 @@ int MixerAudioDevice::Start(const AudioSource& source, Mix_Chunk* chunk, float v
     }
     // Every channel busy: this sound is dropped, as a full mixer on a phone would.
     if (channel < 0) return -1;
-    Mix_Volume(channel, MixVolume(volume));
+    Mix_Volume(channel, MixVolume(volume * GroupScale(source)));
     if (paused_) Mix_Pause(channel);
-    channels_[static_cast<std::size_t>(channel)] = {source.Life(), own};
+    channels_[static_cast<std::size_t>(channel)] = {source.Life(), own, volume, source.group()};
     return channel;
+}
+
+void MixerAudioDevice::GroupVolumeChanged() {
+    for (std::size_t c = 0; c < channels_.size(); ++c) {
+        const Channel& ch = channels_[c];
+        if (ch.owner.expired() || !Mix_Playing(static_cast<int>(c))) continue;
+        Mix_Volume(static_cast<int>(c), MixVolume(ch.volume * GroupVolume(ch.group)));
+    }
 }
 
 void MixerAudioDevice::PlayOneShot(const AudioSource& source, const AudioClip& clip, float volume) {

@@ -50,7 +50,12 @@ class MixerAudioDevice : public AudioDevice {
     struct Channel {
         std::weak_ptr<LifeToken> owner;
         bool own = false;  // the source's Play channel, not a one-shot
+        // Before the group volume, which a change of the player's volumes reapplies.
+        float volume = 1.0f;
+        AudioGroup group = AudioGroup::Sound;
     };
+
+    void GroupVolumeChanged() override;
 
     AssetFiles assets_;
     Log& log_;

@@ -163,7 +163,7 @@ TEST_F(AnimatorControllerTest, BadAssetFilesAreReportedAndTheAnimatorKeepsWorkin
          R"({"layers": [{"layer": 0, "default": "Run", "states": ["Idle"]}]})",
          "\"Run\" is not one of the layer's states", LogLevel::Error},
         {"duplicate key", R"({"layers": [], "layers": []})", "duplicate key", LogLevel::Error},
-        {"too deep", R"({"layers": [{"layer": 0, "states": [[[[[[[[["x"]]]]]]]]]}]})",
+        {"too deep", R"({"layers": [{"layer": 0, "states": [[[[[[[[[[[[["x"]]]]]]]]]]]]]}]})",
          "animators/hero.json:1:", LogLevel::Error},
     };
     for (const Case& k : cases) {
