@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -96,29 +97,57 @@ float Opacity(float age, float left) {
     return std::clamp(std::min(age / 0.15f, left / 0.3f), 0.0f, 1.0f);
 }
 
-void DrawOne(const SpeechBubbles::Placed& p, const Viewport& v, UiBatch& batch, FontCache& fonts) {
+// Where a bubble goes and how big it is, before bubbles are kept apart.
+struct Layout {
+    const SpeechBubbles::Placed* placed = nullptr;
+    const FontCache::TextTexture* text = nullptr;
+    glm::vec2 textSize{0.0f}, tip{0.0f}, centre{0.0f}, half{0.0f};
+    float unit = 1.0f, tail = 0.0f;
+};
+
+Layout Place(const SpeechBubbles::Placed& p, const Viewport& v, FontCache& fonts) {
+    Layout l;
+    l.placed = &p;
+    const Palette pal = PaletteOf(p.bubble->look);
+    const glm::vec2 screen(static_cast<float>(v.width), static_cast<float>(v.height));
+    l.unit = std::min(screen.x, screen.y) / 720.0f;
+    const int pixelSize = std::max(10, static_cast<int>(std::lround(26.0f * l.unit)));
+    FontCache::Style style;
+    style.bold = pal.bold;
+    style.wrapWidth = std::max(60, static_cast<int>(screen.x * 0.28f));
+    l.text = fonts.Get(p.bubble->text, pixelSize, style);
+    l.textSize =
+        l.text ? glm::vec2(static_cast<float>(l.text->width), static_cast<float>(l.text->height))
+               : glm::vec2(static_cast<float>(pixelSize));
+    l.half = l.textSize * 0.5f + glm::vec2(18.0f, 12.0f) * l.unit;
+    l.tail = 22.0f * l.unit;
+    l.tip = p.at - glm::vec2(static_cast<float>(v.x), static_cast<float>(v.y));
+    l.centre = l.tip + glm::vec2(0.0f, l.tail + l.half.y);
+    return l;
+}
+
+// Keeps the box whole on screen; the tail still points at the speaker.
+void ClampToScreen(Layout& l, const Viewport& v) {
+    const glm::vec2 screen(static_cast<float>(v.width), static_cast<float>(v.height));
+    const glm::vec2 h = l.half;
+    l.centre.x = std::clamp(l.centre.x, h.x + 4.0f, std::max(h.x + 4.0f, screen.x - h.x - 4.0f));
+    l.centre.y = std::clamp(l.centre.y, h.y + 4.0f, std::max(h.y + 4.0f, screen.y - h.y - 4.0f));
+}
+
+bool Overlap(const Layout& a, const Layout& b, float gap) {
+    const glm::vec2 d = glm::abs(a.centre - b.centre);
+    return d.x < a.half.x + b.half.x + gap && d.y < a.half.y + b.half.y + gap;
+}
+
+void DrawOne(const Layout& l, UiBatch& batch) {
+    const SpeechBubbles::Placed& p = *l.placed;
     const SpeechBubbles::Bubble& b = *p.bubble;
     const Palette pal = PaletteOf(b.look);
     const float a = Opacity(p.age, p.left);
     if (a <= 0.0f) return;
-    const glm::vec2 screen(static_cast<float>(v.width), static_cast<float>(v.height));
-    const float unit = std::min(screen.x, screen.y) / 720.0f;
-    const int pixelSize = std::max(10, static_cast<int>(std::lround(26.0f * unit)));
-    FontCache::Style style;
-    style.bold = pal.bold;
-    style.wrapWidth = std::max(60, static_cast<int>(screen.x * 0.28f));
-    const FontCache::TextTexture* t = fonts.Get(b.text, pixelSize, style);
-    const glm::vec2 textSize =
-        t ? glm::vec2(static_cast<float>(t->width), static_cast<float>(t->height))
-          : glm::vec2(static_cast<float>(pixelSize));
-    const glm::vec2 pad = glm::vec2(18.0f, 12.0f) * unit;
-    const glm::vec2 half = textSize * 0.5f + pad;
-    const float tail = 22.0f * unit;
-    const glm::vec2 tip = p.at - glm::vec2(static_cast<float>(v.x), static_cast<float>(v.y));
-    // The box sits over the point, kept whole on screen; the tail still points at it.
-    glm::vec2 centre = tip + glm::vec2(0.0f, tail + half.y);
-    centre.x = std::clamp(centre.x, half.x + 4.0f, std::max(half.x + 4.0f, screen.x - half.x - 4));
-    centre.y = std::clamp(centre.y, half.y + 4.0f, std::max(half.y + 4.0f, screen.y - half.y - 4));
+    const float unit = l.unit, tail = l.tail;
+    const glm::vec2 tip = l.tip, centre = l.centre, half = l.half, textSize = l.textSize;
+    const FontCache::TextTexture* t = l.text;
     const float radius = std::min(half.x, half.y) * pal.corner * 2.0f;
     const float edge = std::max(1.5f, 3.0f * unit);
     const glm::vec4 fill = Faded(pal.fill, a), line = Faded(pal.edge, a);
@@ -182,8 +211,22 @@ void SpeechBubblePainter::Draw(World& world, const Viewport& viewport, UiBatch& 
     if (!kit || !kit->isActiveAndEnabled()) return;
     const Camera* camera = CameraMath::ActiveCamera(world);
     if (!camera) return;
-    for (const SpeechBubbles::Placed& p : kit->Visible(*camera, viewport))
-        DrawOne(p, viewport, batch, fonts);
+    const std::vector<SpeechBubbles::Placed> seen = kit->Visible(*camera, viewport);
+    std::vector<Layout> layouts;
+    layouts.reserve(seen.size());
+    for (const SpeechBubbles::Placed& p : seen)
+        layouts.push_back(Place(p, viewport, fonts));
+    // The newest bubble stays over its speaker; older ones that it would cover move up out
+    // of its way, so a conversation reads from the top down.
+    for (std::size_t i = layouts.size(); i-- > 0;) {
+        ClampToScreen(layouts[i], viewport);
+        for (std::size_t j = i + 1; j < layouts.size(); ++j)
+            if (Overlap(layouts[i], layouts[j], 6.0f * layouts[i].unit))
+                layouts[i].centre.y = layouts[j].centre.y + layouts[j].half.y + layouts[i].half.y +
+                                      8.0f * layouts[i].unit;
+    }
+    for (const Layout& l : layouts)
+        DrawOne(l, batch);
 }
 
 }  // namespace engine
