@@ -12,6 +12,7 @@
 #include "engine/kits/HudNavigationSystem.h"
 #include "engine/kits/Joystick.h"
 #include "engine/kits/SpeechBubbles.h"
+#include "engine/kits/SplashScreen.h"
 #include "engine/kits/SquaredScreenFader.h"
 #include "engine/kits/vehicle/VehicleCamera.h"
 #include "engine/kits/vehicle/VehicleController.h"
@@ -55,6 +56,7 @@ void RegisterEngineClasses(Registry& registry) {
     registry.Add<AudioManager>("engine::AudioManager");
     registry.Add<Animator>("engine::Animator");
     registry.Add<SquaredScreenFader>("engine::SquaredScreenFader");
+    registry.Add<SplashScreen>("engine::SplashScreen");
     registry.Add<Joystick>("engine::Joystick");
     registry.Add<SpeechBubbles>("engine::SpeechBubbles");
     registry.Add<HudNavigationSystem>("engine::HudNavigationSystem");

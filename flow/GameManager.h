@@ -11,6 +11,7 @@
 #include "engine/core/Ref.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/sequence/Sequence.h"
+#include "frontend/StoreLinks.h"
 #include "mission/LevelManager.h"
 
 namespace engine {
@@ -22,8 +23,8 @@ namespace flow {
 class GameManager : public mission::GameManagerBase {
   public:
     engine::Ref<engine::AudioManager> AudioManager;
-    // The in-level rating page; distinct from the main menu's rating address.
-    std::string ratingAddress = "market://details?id=com.homeday.game";
+    // The in-level rating page: the game's own store page, as the menu's.
+    std::string ratingAddress{frontend::StoreLinks::game};
 
     void Start() override;
     // Keyboard shortcuts: the 0 key fails the level, else the 1 key wins it.

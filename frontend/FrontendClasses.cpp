@@ -5,6 +5,9 @@
 #include "frontend/LockedLevelFeedback.h"
 #include "frontend/levelmanager.h"
 #include "frontend/lvl.h"
+#include "frontend/menu.h"
+#include "frontend/share.h"
+#include "frontend/splashgame.h"
 
 namespace frontend {
 
@@ -13,6 +16,9 @@ void RegisterFrontendClasses(engine::Registry& registry) {
     registry.Add<lvl>("frontend::lvl");
     registry.Add<LoadingBarScript>("frontend::LoadingBarScript");
     registry.Add<LockedLevelFeedback>("frontend::LockedLevelFeedback");
+    registry.Add<splashgame>("frontend::splashgame");
+    registry.Add<menu>("frontend::menu");
+    registry.Add<share>("frontend::share");
 }
 
 }  // namespace frontend

@@ -58,7 +58,8 @@ void levelmanager::Start() {
 }
 
 void levelmanager::Update() {
-    if (world().input().GetKey("Escape")) world().scenes().LoadScene("Menu");
+    // Once per press: a held key would ask for the menu again every frame until it loads.
+    if (world().input().GetKeyDown("Escape")) world().scenes().LoadScene("Menu");
 }
 
 void levelmanager::setupLevel(int n) {

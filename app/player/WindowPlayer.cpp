@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/player/JniAndroidBridge.h"
 #include "app/player/KeyNames.h"
 #include "app/player/SdlAssetSource.h"
 #include "engine/audio/VolumeSettings.h"
@@ -336,6 +337,15 @@ int WindowPlayer::Run(const runner::Cli::WindowRequest& request, std::ostream& o
     if (!soundError.empty()) world.log().Warning(soundError + "; the game plays silently");
     if (request.seed) world.random().Seed(*request.seed);
 
+#ifdef __ANDROID__
+    // The phone's own bridge in place of the recording one; it goes before the game does.
+    JniAndroidBridge android;
+    world.SetService<engine::AndroidBridge>(&android);
+    struct BridgeGuard {
+        runner::Game& game;
+        ~BridgeGuard() { game.world().SetService<engine::AndroidBridge>(&game.android()); }
+    } bridgeGuard{game};
+#endif
     engine::VolumeSettings volumes(game.store(), world.Service<engine::AudioDevice>());
     engine::Renderer renderer(world.scenes().assets());
     WindowPlayer player(game, *context, renderer);
@@ -345,12 +355,18 @@ int WindowPlayer::Run(const runner::Cli::WindowRequest& request, std::ostream& o
         if (SDL_OpenURL(url.c_str()) != 0)
             world.log().Warning("platform: cannot open " + url + ": " + SDL_GetError());
     };
+    game.platform().clipboardHandler = [&world](const std::string& text) {
+        if (SDL_SetClipboardText(text.c_str()) != 0)
+            world.log().Warning(std::string("platform: cannot copy to the clipboard: ") +
+                                SDL_GetError());
+    };
     // The handlers go before the player does: the game's teardown may still ask to quit.
     struct HandlerGuard {
         engine::DesktopPlatform& platform;
         ~HandlerGuard() {
             platform.quitHandler = nullptr;
             platform.opener = nullptr;
+            platform.clipboardHandler = nullptr;
         }
     } handlerGuard{game.platform()};
     if (!world.scenes().LoadNow(request.scene)) return 1;

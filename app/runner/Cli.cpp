@@ -76,12 +76,15 @@ int RunHeadless(const RunOptions& o, const Cli::Player& player, std::ostream& ou
 
     if (!world.scenes().LoadNow(o.scene)) return 1;
     ScriptRunner script(world, o.script, o.dt);
+    game.platform().quitHandler = [&script] { script.RequestQuit(); };
     if (playRule)
         script.SetPressCheck([&world](const engine::GameObject& button) {
             return PlayScriptRule::PressProblem(world, button);
         });
     bool ok = script.Run(commands);
     if (ok) script.RunFrames(commands.empty() && o.frames == 0 ? 1 : o.frames);
+    game.platform().quitHandler = nullptr;
+    if (script.quitRequested()) world.log().Print("runner: the game quit");
     out << "ran " << world.time().frameCount() << " frame(s), game time " << world.time().time()
         << " s, scene \"" << world.scenes().activeSceneName() << "\"\n";
     int status = 0;

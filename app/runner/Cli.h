@@ -33,7 +33,7 @@ class Cli {
     };
 
     // The first scene of the game.
-    static constexpr const char* kFirstScene = "levelselecion";
+    static constexpr const char* kFirstScene = "splash";
     // The most --frames may ask for: more than two days of play at 50 frames a second.
     static constexpr std::int64_t kMaxFrames = 10'000'000;
     // The longest --dt, in seconds.

@@ -64,6 +64,8 @@ Game::Game(const Options& options) : world_(std::make_unique<engine::World>(Clas
     world_->SetService<engine::AdsSdk>(ads_.get());
     platform_ = std::make_unique<engine::DesktopPlatform>(world_->log());
     world_->SetService<engine::Platform>(platform_.get());
+    android_ = std::make_unique<engine::DesktopAndroidBridge>(world_->log());
+    world_->SetService<engine::AndroidBridge>(android_.get());
 }
 
 Game::~Game() {
@@ -74,6 +76,7 @@ Game::~Game() {
     world_->SetService<engine::AudioDevice>(nullptr);
     world_->SetService<engine::AdsSdk>(nullptr);
     world_->SetService<engine::Platform>(nullptr);
+    world_->SetService<engine::AndroidBridge>(nullptr);
     if (houseAds_) world_->RemoveSystem(houseAds_);
     store_.reset();
     world_.reset();

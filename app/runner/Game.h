@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/kits/ads/HouseAds.h"
 #include "engine/platform/AssetSource.h"
+#include "engine/platform/DesktopAndroidBridge.h"
 #include "engine/platform/DesktopPlatform.h"
 #include "engine/reflect/Registry.h"
 #include "engine/store/KeyValueStore.h"
@@ -54,6 +55,7 @@ class Game {
     engine::KeyValueStore& store() { return *store_; }
     engine::AdsSdk& ads() { return *ads_; }
     engine::DesktopPlatform& platform() { return *platform_; }
+    engine::DesktopAndroidBridge& android() { return *android_; }
     engine::AudioDevice& audio() { return *audio_; }
 
     // One frame as the window plays it. While a house advert covers the screen the world is
@@ -73,6 +75,8 @@ class Game {
     // The house ads run on the clock as a system of the world; null otherwise.
     engine::HouseAds* houseAds_ = nullptr;
     std::unique_ptr<engine::DesktopPlatform> platform_;
+    // Records the intents the game would send on a phone.
+    std::unique_ptr<engine::DesktopAndroidBridge> android_;
 };
 
 }  // namespace runner

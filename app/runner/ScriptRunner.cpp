@@ -177,14 +177,16 @@ engine::ScriptedAds* ScriptRunner::Ads(int line, const char* command) {
 }
 
 void ScriptRunner::RunFrames(std::int64_t n) {
-    for (std::int64_t i = 0; i < n; ++i)
+    for (std::int64_t i = 0; i < n && !quit_; ++i)
         world_.RunFrame(dt_);
 }
 
 bool ScriptRunner::Run(const std::vector<Command>& commands) {
     failure_.clear();
-    for (const Command& c : commands)
+    for (const Command& c : commands) {
+        if (quit_) break;
         if (!Execute(c)) return false;
+    }
     return true;
 }
 
@@ -199,7 +201,7 @@ bool ScriptRunner::Execute(const Command& c) {
             [&](const Wait& w) {
                 const double end = world_.time().time() + w.seconds;
                 std::int64_t frames = 0;
-                while (world_.time().time() + 1e-9 < end) {
+                while (!quit_ && world_.time().time() + 1e-9 < end) {
                     if (++frames > kMaxWaitFrames)
                         return Fail(line, "wait did not end within " +
                                               std::to_string(kMaxWaitFrames) +

@@ -31,6 +31,9 @@ class ScriptRunner {
     using PressCheck = std::function<std::string(const engine::GameObject&)>;
     void SetPressCheck(PressCheck check) { pressCheck_ = std::move(check); }
     double dt() const { return dt_; }
+    // The game asked to quit: the frame that asked ends, then no command or frame runs.
+    void RequestQuit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
 
     // A wait never runs more frames than this (the time scale can all but stop time).
     static constexpr std::int64_t kMaxWaitFrames = 1'000'000;
@@ -57,6 +60,7 @@ class ScriptRunner {
     double dt_;
     std::string failure_;
     PressCheck pressCheck_;
+    bool quit_ = false;
     // Where `log mark` was: a count of log lines and of advert requests.
     std::size_t markLines_ = 0;
     std::size_t markAdCalls_ = 0;

@@ -90,6 +90,13 @@ void DesktopPlatform::SetCursorLocked(bool locked) {
     if (cursorHandler) cursorHandler(locked);
 }
 
+bool DesktopPlatform::CopyToClipboard(const std::string& text) {
+    copies_.push_back(text);
+    log_.Print("platform: copied to the clipboard: " + Printable(text));
+    if (clipboardHandler) clipboardHandler(text);
+    return true;
+}
+
 void DesktopPlatform::Quit() {
     ++quits_;
     log_.Print("platform: quit");

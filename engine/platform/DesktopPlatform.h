@@ -22,6 +22,8 @@ class DesktopPlatform : public Platform {
     // Receives only addresses that passed the check; unset, nothing is launched.
     std::function<void(const std::string& url)> opener;
     std::function<void()> quitHandler;
+    // Puts the text on the window's clipboard; unset (headless), the copy is only recorded.
+    std::function<void(const std::string& text)> clipboardHandler;
     // Applies a cursor lock or release to the window; called on changes only.
     std::function<void(bool locked)> cursorHandler;
 
@@ -31,6 +33,8 @@ class DesktopPlatform : public Platform {
     // file, a program, a command line) is refused with a warning.
     void OpenURL(const std::string& url) override;
     void Quit() override;
+    // Logs "platform: copied to the clipboard: <text>".
+    bool CopyToClipboard(const std::string& text) override;
     // Logs "platform: cursor locked" / "platform: cursor released" when it changes.
     void SetCursorLocked(bool locked) override;
 
@@ -41,12 +45,14 @@ class DesktopPlatform : public Platform {
     const std::vector<ScreenOrientation>& orientationChanges() const { return orientations_; }
     const std::vector<std::string>& openedURLs() const { return opened_; }
     int quitRequests() const { return quits_; }
+    const std::vector<std::string>& clipboardCopies() const { return copies_; }
 
   private:
     Log& log_;
     ScreenOrientation orientation_;
     std::vector<ScreenOrientation> orientations_;
     std::vector<std::string> opened_;
+    std::vector<std::string> copies_;
     int quits_ = 0;
 };
 

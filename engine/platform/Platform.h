@@ -1,6 +1,6 @@
 // What the game asks of the device: screen orientation, opening a web address, quitting,
-// the touch-to-mouse switch, holding the mouse cursor. A world service; the desktop side records
-// and logs calls.
+// the clipboard, the touch-to-mouse switch, holding the mouse cursor. A world service; the
+// desktop side records and logs calls.
 #pragma once
 
 #include <string>
@@ -17,6 +17,8 @@ class Platform {
     // Opening the address is the job: only http(s) and market: addresses are passed on.
     virtual void OpenURL(const std::string& url) = 0;
     virtual void Quit() = 0;
+    // Puts text on the system clipboard; false where there is none to use.
+    virtual bool CopyToClipboard(const std::string& /*text*/) { return false; }
     // A locked cursor is hidden and held in the window, for steering with the mouse; a
     // device without one just remembers the request.
     virtual void SetCursorLocked(bool locked) { cursorLocked_ = locked; }

@@ -64,7 +64,7 @@ TEST(CliTest, NoModeOpensTheWindowAtTheFirstScene) {
     CliRun r = Call({"--memory-store"}, fake.Hooks());
     EXPECT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(fake.windows, 1);
-    EXPECT_EQ(fake.request.scene, "levelselecion");
+    EXPECT_EQ(fake.request.scene, "splash");
     EXPECT_TRUE(fake.request.game.memoryStore);
     EXPECT_FALSE(fake.request.game.handDrivenClock);
     EXPECT_EQ(fake.request.frames, 0);
@@ -126,7 +126,7 @@ TEST(CliTest, RefusesWhatTheWindowCannotDo) {
 TEST(CliTest, AScreenshotPlaysLikeTheHeadlessRunnerThenDraws) {
     FakePlayer fake;
     const std::string script = (std::filesystem::temp_directory_path() / "cli_shot.txt").string();
-    std::ofstream(script) << "frames 3\nexpect scene levelselecion\n";
+    std::ofstream(script) << "frames 3\nexpect scene splash\n";
     CliRun r =
         Call({"--memory-store", "--screenshot", "out.png", "--size", "640x360", "--script", script},
              fake.Hooks());
@@ -135,7 +135,7 @@ TEST(CliTest, AScreenshotPlaysLikeTheHeadlessRunnerThenDraws) {
     EXPECT_EQ(fake.file, "out.png");
     EXPECT_EQ(fake.width, 640);
     EXPECT_EQ(fake.height, 360);
-    EXPECT_EQ(fake.sceneAtShot, "levelselecion");
+    EXPECT_EQ(fake.sceneAtShot, "splash");
     EXPECT_NE(r.out.find("ran 3 frame(s)"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("screenshot out.png (640x360)"), std::string::npos);
 

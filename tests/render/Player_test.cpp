@@ -436,7 +436,7 @@ TEST(WindowPlayerTest, WithoutADisplayItSaysHowToPlayWithoutAWindow) {
         EXPECT_NE(window.output.find("homeday: no display available ("), std::string::npos)
             << window.output;
         EXPECT_NE(window.output.find("run the game without a window with --headless, for "
-                                     "example: homeday --headless --scene levelselecion "
+                                     "example: homeday --headless --scene splash "
                                      "--frames 600"),
                   std::string::npos)
             << window.output;
@@ -458,7 +458,7 @@ TEST(WindowPlayerTest, PlaysFramesInAWindowAndQuits) {
     ProgramRun run =
         RunShell("SDL_AUDIODRIVER=dummy " + homeday.string() + " --memory-store --frames 30");
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("played 30 frame(s), scene \"levelselecion\""), std::string::npos)
+    EXPECT_NE(run.output.find("played 30 frame(s), scene \"splash\""), std::string::npos)
         << run.output;
     EXPECT_EQ(run.output.find("error:"), std::string::npos) << run.output;
 }
