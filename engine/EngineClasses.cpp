@@ -11,6 +11,7 @@
 #include "engine/kits/FootController.h"
 #include "engine/kits/HudNavigationSystem.h"
 #include "engine/kits/Joystick.h"
+#include "engine/kits/SpeechBubbles.h"
 #include "engine/kits/SplashScreen.h"
 #include "engine/kits/SquaredScreenFader.h"
 #include "engine/kits/vehicle/VehicleCamera.h"
@@ -57,6 +58,7 @@ void RegisterEngineClasses(Registry& registry) {
     registry.Add<SquaredScreenFader>("engine::SquaredScreenFader");
     registry.Add<SplashScreen>("engine::SplashScreen");
     registry.Add<Joystick>("engine::Joystick");
+    registry.Add<SpeechBubbles>("engine::SpeechBubbles");
     registry.Add<HudNavigationSystem>("engine::HudNavigationSystem");
     registry.Add<FootController>("engine::FootController");
     registry.Add<FollowCamera>("engine::FollowCamera");

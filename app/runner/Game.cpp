@@ -7,6 +7,7 @@
 #include "flow/FlowClasses.h"
 #include "frontend/FrontendClasses.h"
 #include "mission/MissionClasses.h"
+#include "world/WorldClasses.h"
 
 namespace runner {
 
@@ -15,6 +16,7 @@ void Game::RegisterClasses(engine::Registry& registry) {
     mission::RegisterMissionClasses(registry);
     flow::RegisterFlowClasses(registry);
     frontend::RegisterFrontendClasses(registry);
+    world::RegisterWorldClasses(registry);
 }
 
 const engine::Registry& Game::Classes() {

@@ -60,8 +60,16 @@ glm::vec3 Transform::eulerAngles() const {
 void Transform::LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp) {
     glm::vec3 dir = worldTarget - position();
     if (glm::length(dir) < 1e-6f) return;
+    dir = glm::normalize(dir);
+    glm::vec3 up = glm::length(worldUp) > 1e-6f ? glm::normalize(worldUp) : glm::vec3(0, 1, 0);
+    // Looking along the up axis leaves the roll open and the basis degenerate (a squashed,
+    // non-unit rotation): keep the object's own up, or failing that its forward, as the roll.
+    if (glm::length(glm::cross(dir, up)) < 1e-4f) {
+        up = rotation() * glm::vec3(0, 1, 0);
+        if (glm::length(glm::cross(dir, up)) < 1e-4f) up = rotation() * glm::vec3(0, 0, 1);
+    }
     // quatLookAt looks down -Z; the game's forward is +Z.
-    setRotation(glm::quatLookAtLH(glm::normalize(dir), worldUp));
+    setRotation(glm::normalize(glm::quatLookAtLH(dir, up)));
 }
 
 void Transform::RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees) {

@@ -14,6 +14,7 @@
 #include "engine/kits/ads/HouseAds.h"
 #include "engine/render/gl/FontCache.h"
 #include "engine/render/gl/Renderer.h"
+#include "engine/render/gl/SpeechBubblePainter.h"
 #include "engine/render/gl/TextureCache.h"
 #include "engine/render/gl/UiBatch.h"
 #include "engine/ui/Button.h"
@@ -674,6 +675,8 @@ int UiPainter::Draw(World& world, const Viewport& viewport) {
     const UiLayout layout = UiLayout::Compute(world, screen);
     const auto& nodes = layout.nodes();
     p.batch.Begin(screen);
+    // Speech bubbles belong to the scene: the HUD lies over them.
+    SpeechBubblePainter::Draw(world, viewport, p.batch, p.fonts);
 
     // What a pressed or disabled button passes on to what is drawn on it.
     struct Inherit {
