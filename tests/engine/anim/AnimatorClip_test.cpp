@@ -203,7 +203,8 @@ TEST(AnimatorClipAsset, BadClipsAreRefusedWithWhereAndWhy) {
              R"({"path": "", "property": "position", "keys": [{"time": 0, "value": [1, "a", 3]}]})"),
          "value[1]: expected a number, got a string"},
         {"value beyond range",
-         track(R"({"path": "", "property": "scale", "keys": [{"time": 0, "value": [1, 1e300, 1]}]})"),
+         track(
+             R"({"path": "", "property": "scale", "keys": [{"time": 0, "value": [1, 1e300, 1]}]})"),
          "value[1]: a value lies within"},
         {"key past the end",
          track(R"({"path": "", "property": "scale", "keys": [{"time": 1.5, "value": [1, 1, 1]}]})"),
