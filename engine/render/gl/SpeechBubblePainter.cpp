@@ -51,47 +51,6 @@ glm::vec4 Faded(glm::vec4 c, float a) {
     return {c.x, c.y, c.z, c.w * a};
 }
 
-void Box(UiBatch& b, glm::vec2 centre, glm::vec2 half, float radius, glm::vec4 c,
-         float border = 0) {
-    Quad q;
-    q.centre = centre;
-    q.half = half;
-    q.radius = radius;
-    q.border = border;
-    q.top = q.bottom = c;
-    b.Add(q);
-}
-
-void Circle(UiBatch& b, glm::vec2 centre, float radius, glm::vec4 c, float border = 0) {
-    Quad q;
-    q.shape = Shape::Circle;
-    q.centre = centre;
-    q.half = glm::vec2(radius);
-    q.border = border;
-    q.top = q.bottom = c;
-    b.Add(q);
-}
-
-void Triangle(UiBatch& b, glm::vec2 centre, glm::vec2 half, float angle, glm::vec4 c) {
-    Quad q;
-    q.shape = Shape::Triangle;
-    q.centre = centre;
-    q.half = half;
-    q.angle = angle;
-    q.top = q.bottom = c;
-    b.Add(q);
-}
-
-void Shadow(UiBatch& b, glm::vec2 centre, glm::vec2 half, float radius, float px, float alpha) {
-    Quad q;
-    q.centre = centre + glm::vec2(0.0f, -px * 0.6f);
-    q.half = half;
-    q.radius = radius;
-    q.soft = px;
-    q.top = q.bottom = {0, 0, 0, alpha};
-    b.Add(q);
-}
-
 // Opacity over a bubble's life: a quick pop in, a fade in its last moments.
 float Opacity(float age, float left) {
     return std::clamp(std::min(age / 0.15f, left / 0.3f), 0.0f, 1.0f);
@@ -152,7 +111,7 @@ void DrawOne(const Layout& l, UiBatch& batch) {
     const float edge = std::max(1.5f, 3.0f * unit);
     const glm::vec4 fill = Faded(pal.fill, a), line = Faded(pal.edge, a);
 
-    Shadow(batch, centre, half, radius, 10.0f * unit, 0.3f * a);
+    batch.Add(Quad::Shadow(centre, half, radius, 10.0f * unit, 0.3f * a));
     if (b.look == Look::Thinking) {
         // A cloud: puffs along the edges, and a trail of shrinking bubbles for a tail.
         const float puff = half.y * 0.55f;
@@ -161,36 +120,37 @@ void DrawOne(const Layout& l, UiBatch& batch) {
             const float x =
                 centre.x - half.x + puff * 0.6f +
                 (2.0f * half.x - puff * 1.2f) * static_cast<float>(i) / static_cast<float>(n);
-            Circle(batch, {x, centre.y + half.y - puff * 0.3f}, puff + edge, line);
-            Circle(batch, {x, centre.y - half.y + puff * 0.3f}, puff + edge, line);
-            Circle(batch, {x, centre.y + half.y - puff * 0.3f}, puff, fill);
-            Circle(batch, {x, centre.y - half.y + puff * 0.3f}, puff, fill);
+            batch.Add(Quad::Circle({x, centre.y + half.y - puff * 0.3f}, puff + edge, line));
+            batch.Add(Quad::Circle({x, centre.y - half.y + puff * 0.3f}, puff + edge, line));
+            batch.Add(Quad::Circle({x, centre.y + half.y - puff * 0.3f}, puff, fill));
+            batch.Add(Quad::Circle({x, centre.y - half.y + puff * 0.3f}, puff, fill));
         }
         for (int i = 0; i < 3; ++i) {
             const float k = static_cast<float>(i) / 3.0f;
             const glm::vec2 at = centre + (tip - centre) * (0.55f + 0.4f * k);
             const float r = (7.0f - 2.0f * static_cast<float>(i)) * unit;
-            Circle(batch, at, r + edge, line);
-            Circle(batch, at, r, fill);
+            batch.Add(Quad::Circle(at, r + edge, line));
+            batch.Add(Quad::Circle(at, r, fill));
         }
     } else {
         const glm::vec2 tailAt = {std::clamp(tip.x, centre.x - half.x + radius + tail * 0.5f,
                                              centre.x + half.x - radius - tail * 0.5f),
                                   centre.y - half.y - tail * 0.45f};
-        Triangle(batch, tailAt, {tail * 0.5f + edge, tail * 0.55f + edge}, -1.5707963f, line);
+        batch.Add(
+            Quad::Triangle(tailAt, {tail * 0.5f + edge, tail * 0.55f + edge}, -1.5707963f, line));
         if (b.look == Look::Angry) {
             // Spikes round the box: shouted.
             for (int i = 0; i < 4; ++i) {
                 const float sx = i % 2 ? 1.0f : -1.0f, sy = i < 2 ? 1.0f : -1.0f;
                 const glm::vec2 corner = centre + glm::vec2(sx * half.x, sy * half.y);
-                Triangle(batch, corner, glm::vec2(tail * 0.5f), std::atan2(sy, sx), line);
+                batch.Add(Quad::Triangle(corner, glm::vec2(tail * 0.5f), std::atan2(sy, sx), line));
             }
         }
-        Box(batch, centre, half + edge, radius + edge, line);
-        Triangle(batch, tailAt + glm::vec2(0, edge * 0.5f), {tail * 0.5f, tail * 0.55f},
-                 -1.5707963f, fill);
+        batch.Add(Quad::Box(centre, half + edge, radius + edge, line));
+        batch.Add(Quad::Triangle(tailAt + glm::vec2(0, edge * 0.5f), {tail * 0.5f, tail * 0.55f},
+                                 -1.5707963f, fill));
     }
-    Box(batch, centre, half, radius, fill);
+    batch.Add(Quad::Box(centre, half, radius, fill));
     if (t) {
         const glm::vec2 at = glm::floor(centre - textSize * 0.5f + 0.5f);
         Quad q;

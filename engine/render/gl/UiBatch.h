@@ -34,6 +34,36 @@ class UiBatch {
         // be masked too (the minimap's contents by its frame).
         const UiRect* mask = nullptr;
         float maskRadius = 0.0f;
+
+        // The plain shapes every painter draws, in one colour.
+        static Quad Box(glm::vec2 centre, glm::vec2 half, float radius, glm::vec4 c,
+                        float border = 0.0f) {
+            Quad q;
+            q.centre = centre;
+            q.half = half;
+            q.radius = radius;
+            q.border = border;
+            q.top = q.bottom = c;
+            return q;
+        }
+        static Quad Circle(glm::vec2 centre, float radius, glm::vec4 c, float border = 0.0f) {
+            Quad q = Box(centre, glm::vec2(radius), 0.0f, c, border);
+            q.shape = Shape::Circle;
+            return q;
+        }
+        static Quad Triangle(glm::vec2 centre, glm::vec2 half, float angle, glm::vec4 c) {
+            Quad q = Box(centre, half, 0.0f, c);
+            q.shape = Shape::Triangle;
+            q.angle = angle;
+            return q;
+        }
+        // A soft dark copy of a box, a little below it.
+        static Quad Shadow(glm::vec2 centre, glm::vec2 half, float radius, float px, float alpha) {
+            Quad q = Box(centre + glm::vec2(0.0f, -px * 0.6f), half, radius,
+                         glm::vec4(0.0f, 0.0f, 0.0f, alpha));
+            q.soft = px;
+            return q;
+        }
     };
 
     UiBatch() = default;

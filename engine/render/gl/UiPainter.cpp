@@ -93,22 +93,10 @@ struct UiPainter::Impl {
         Box(r, c, c, radius, border, clip);
     }
     void Shadow(const UiRect& r, float radius, float px, float alpha) {
-        Quad q;
-        q.centre = r.centre() + glm::vec2(0.0f, -px * 0.6f);
-        q.half = r.size() * 0.5f;
-        q.radius = radius;
-        q.soft = px;
-        q.top = q.bottom = Rgb(0, 0, 0, alpha);
-        batch.Add(q);
+        batch.Add(Quad::Shadow(r.centre(), r.size() * 0.5f, radius, px, alpha));
     }
     void Circle(glm::vec2 c, float radius, glm::vec4 colour, float border = 0) {
-        Quad q;
-        q.shape = Shape::Circle;
-        q.centre = c;
-        q.half = glm::vec2(radius);
-        q.border = border;
-        q.top = q.bottom = colour;
-        batch.Add(q);
+        batch.Add(Quad::Circle(c, radius, colour, border));
     }
     void Bar(glm::vec2 c, glm::vec2 half, float angle, glm::vec4 colour, float radius = -1) {
         Quad q;
@@ -120,13 +108,7 @@ struct UiPainter::Impl {
         batch.Add(q);
     }
     void Triangle(glm::vec2 c, glm::vec2 half, float angle, glm::vec4 colour) {
-        Quad q;
-        q.shape = Shape::Triangle;
-        q.centre = c;
-        q.half = half;
-        q.angle = angle;
-        q.top = q.bottom = colour;
-        batch.Add(q);
+        batch.Add(Quad::Triangle(c, half, angle, colour));
     }
     void Arc(glm::vec2 c, float radius, float thickness, float gapFrom, float gapTo,
              glm::vec4 colour) {
