@@ -75,9 +75,12 @@ std::optional<HudNavigationSystem::ScreenMarker> HudNavigationSystem::Marker(
     if (!target || !camera || viewport.width <= 0 || viewport.height <= 0) return std::nullopt;
     const glm::vec3 at = target->transform().position();
     ScreenMarker m;
+    if (const auto from = PlayerPosition()) {
+        m.distance = glm::length(at - *from);
+        if (m.distance < hideWithin) return std::nullopt;
+    }
     m.place =
         MarkerPlacement::ForPoint(*camera, viewport, at + glm::vec3(0, markerHeight, 0), inset);
-    if (const auto from = PlayerPosition()) m.distance = glm::length(at - *from);
     return m;
 }
 

@@ -41,6 +41,9 @@ class HudNavigationSystem : public Behaviour {
     // Reference pixels kept free at the screen's edges for an edge marker.
     float edgeInset = 72.0f;
     bool showDistance = true;
+    // Standing at the target, its own glowing marker is enough: a screen marker there would
+    // sit on the player's face.
+    float hideWithin = 1.5f;
 
     // The minimap: metres from its centre to its edge; turned with the camera (ahead is
     // up) or north-up (+Z up).
@@ -102,6 +105,7 @@ class HudNavigationSystem : public Behaviour {
         c.field("markerHeight", &HudNavigationSystem::markerHeight);
         c.field("edgeInset", &HudNavigationSystem::edgeInset);
         c.field("showDistance", &HudNavigationSystem::showDistance);
+        c.field("hideWithin", &HudNavigationSystem::hideWithin);
         c.field("minimapRange", &HudNavigationSystem::minimapRange).heading("Minimap");
         c.field("minimapRotates", &HudNavigationSystem::minimapRotates);
         c.field("minimapBackground", &HudNavigationSystem::minimapBackground);

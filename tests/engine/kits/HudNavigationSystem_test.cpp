@@ -143,6 +143,15 @@ TEST_F(HudNavigationTest, TheMarkerFollowsTheActiveCheckpointWithItsDistance) {
     EXPECT_EQ(nav_->ViewCamera(), nullptr);
 }
 
+TEST_F(HudNavigationTest, StandingAtTheCheckpointShowsNoScreenMarker) {
+    const engine::Viewport view{0, 0, 1280, 720};
+    GameObject& cp = Tagged("Checkpoint", "CP", {0, 0, 1.4f});
+    tw_.Frames(1);
+    EXPECT_FALSE(nav_->Marker(view, 50));  // it would sit on the player's face
+    cp.transform().setPosition({0, 0, 1.6f});
+    EXPECT_TRUE(nav_->Marker(view, 50));
+}
+
 TEST(HudNavigationText, DistancesReadAsAPlayerSaysThem) {
     EXPECT_EQ(HudNavigationSystem::DistanceText(0.4f), "0 m");
     EXPECT_EQ(HudNavigationSystem::DistanceText(12.4f), "12 m");
