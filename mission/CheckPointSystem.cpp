@@ -166,6 +166,10 @@ void CheckPointSystem::LogRotated(const engine::Transform& turned) const {
 
 void CheckPointSystem::TurnToCheckpoint(engine::Transform& turned) {
     turned.setRotation(transform().rotation());
+    PutCameraBehindPlayer();
+}
+
+void CheckPointSystem::PutCameraBehindPlayer() {
     if (LM && LM->PlayerCamera)
         if (auto* follow = LM->PlayerCamera->GetComponent<engine::FollowCamera>())
             follow->SnapBehind();
@@ -327,6 +331,9 @@ engine::Sequence CheckPointSystem::FadeSequence() {
     co_await engine::Seconds(kFadeSeconds);
     hud->fader->FadeOut(kFadeSeconds);
     ActivateNextCheckPoint();
+    // Moved while nothing is seen: the camera cuts behind the player under the cover, as
+    // after any jump, however short the move was.
+    if (PostionToCheckpoint) PutCameraBehindPlayer();
 }
 
 engine::Sequence CheckPointSystem::WaitSequence() {

@@ -143,6 +143,7 @@ class CheckPointSystem : public engine::Behaviour {
     // Turns the player to the checkpoint's facing, and the follow camera behind it, so that
     // forward on the stick is where the player was turned.
     void TurnToCheckpoint(engine::Transform& turned);
+    void PutCameraBehindPlayer();
     // Step 3 of PickORPlace: shows the after-object, spawns the particle, hides the
     // before-object.
     void SwapObjects();

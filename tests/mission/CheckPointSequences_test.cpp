@@ -8,6 +8,7 @@
 
 #include "engine/core/Camera.h"
 #include "engine/core/World.h"
+#include "engine/kits/FollowCamera.h"
 #include "mission/CheckPointSystem.h"
 #include "mission/LevelStartCutscene.h"
 #include "tests/support/CheckpointFixture.h"
@@ -142,6 +143,32 @@ TEST_F(CheckPointSequences, FadeStepsTheChainWhenTheScreenIsCovered) {
     const double clear = c.RunUntil([&] { return fader.coverage() <= 0.0f; });
     EXPECT_NEAR(clear - next, 1.0, kFrame);
     EXPECT_THAT(c.ActiveChain(), ElementsAre("CP2"));
+}
+
+TEST_F(CheckPointSequences, AFadeThatMovesThePlayerPutsTheCameraBehindThemUnderTheCover) {
+    c.Build();
+    c.Add("CP1", {0, 0, 1}, [](CheckPointSystem& s) {
+        s.AutoAction = true;
+        s.checkPointType = CheckPoint::fader;
+        s.PostionToCheckpoint = true;  // half a metre: no jump the camera would notice
+    });
+    c.Add("CP2", {10, 0, 0});
+    auto* follow = c.L->playerCamera->AddComponent<engine::FollowCamera>();
+    follow->target = &c.L->player->transform();
+    follow->easeBackRate = 0.0f;  // only a cut can turn it here
+    c.Begin();
+    c.MoveTo(*c.L->player, {0, 0, 2.5f});  // just outside the volume
+    const float before = follow->yaw();
+    c.L->player->transform().setRotation(glm::quat(glm::radians(glm::vec3(0, 90, 0))));
+    c.f.Frames(1);
+    EXPECT_NEAR(follow->yaw(), before, 1e-3f) << "the camera turns only when the player turns it";
+    c.MoveTo(*c.L->player, {0, 0, 1.5f});  // a step in, not a jump
+    EXPECT_NEAR(follow->yaw(), before, 1e-3f);
+    engine::SquaredScreenFader& fader = *c.L->hud->fader;
+    c.RunUntil([&] { return NextActive(); });
+    c.f.Frames(1);
+    EXPECT_GT(fader.coverage(), 0.9f);  // still covered when it cuts
+    EXPECT_NEAR(follow->yaw(), 90.0f, 1e-3f);
 }
 
 class CutsceneCheckpoint : public CheckPointSequences {
