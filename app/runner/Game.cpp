@@ -6,7 +6,9 @@
 #include "engine/scene/SceneManager.h"
 #include "flow/FlowClasses.h"
 #include "frontend/FrontendClasses.h"
+#include "hiddenobject/HiddenObjectClasses.h"
 #include "mission/MissionClasses.h"
+#include "quiz/QuizClasses.h"
 #include "world/WorldClasses.h"
 
 namespace runner {
@@ -17,6 +19,8 @@ void Game::RegisterClasses(engine::Registry& registry) {
     flow::RegisterFlowClasses(registry);
     frontend::RegisterFrontendClasses(registry);
     world::RegisterWorldClasses(registry);
+    quiz::RegisterQuizClasses(registry);
+    hiddenobject::RegisterHiddenObjectClasses(registry);
 }
 
 const engine::Registry& Game::Classes() {

@@ -1,0 +1,11 @@
+#include "hiddenobject/HiddenObjectClasses.h"
+
+#include "engine/reflect/Registry.h"
+
+namespace hiddenobject {
+
+void RegisterHiddenObjectClasses(engine::Registry& registry) {
+    (void)registry;
+}
+
+}  // namespace hiddenobject

@@ -1,0 +1,11 @@
+#include "quiz/QuizClasses.h"
+
+#include "engine/reflect/Registry.h"
+
+namespace quiz {
+
+void RegisterQuizClasses(engine::Registry& registry) {
+    (void)registry;
+}
+
+}  // namespace quiz
