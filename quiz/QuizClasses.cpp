@@ -1,6 +1,7 @@
 #include "quiz/QuizClasses.h"
 
 #include "engine/reflect/Registry.h"
+#include "quiz/ZorvGameController.h"
 
 namespace quiz {
 
