@@ -1,0 +1,596 @@
+#include "engine/physics2d/PhysicsWorld2D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <box2d/box2d.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics2d/Collider2D.h"
+#include "engine/physics2d/Rigidbody2D.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kRadPerDeg = 0.017453292519943295f;
+// Below this a shape's width (or a circle's radius) is taken as zero: Box2D asserts on a
+// polygon without area, and that ends the process.
+constexpr float kMinExtent = 1e-4f;
+// Box2D's recommended iterations.
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+
+bool Finite(float f) {
+    return std::isfinite(f);
+}
+bool Finite(glm::vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+bool Finite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool Finite(const glm::quat& q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+// The angle about z that a rotation turns the x axis through, seen from +z.
+float ZAngle(const glm::quat& q) {
+    const glm::vec3 x = q * glm::vec3(1.0f, 0.0f, 0.0f);
+    return std::atan2(x.y, x.x);
+}
+
+glm::quat AboutZ(float radians) {
+    return {std::cos(radians * 0.5f), 0.0f, 0.0f, std::sin(radians * 0.5f)};
+}
+
+glm::vec2 Rotate(glm::vec2 v, float radians) {
+    const float c = std::cos(radians), s = std::sin(radians);
+    return {c * v.x - s * v.y, s * v.x + c * v.y};
+}
+
+glm::vec2 WorldScale(const Transform& t) {
+    glm::vec2 s(t.localScale);
+    for (const Transform* p = t.parent(); p; p = p->parent())
+        s *= glm::vec2(p->localScale);
+    return s;
+}
+
+b2BodyType B2Type(Rigidbody2D::BodyType t) {
+    switch (t) {
+        case Rigidbody2D::BodyType::Kinematic:
+            return b2_kinematicBody;
+        case Rigidbody2D::BodyType::Static:
+            return b2_staticBody;
+        case Rigidbody2D::BodyType::Dynamic:
+            break;
+    }
+    return b2_dynamicBody;
+}
+
+// A collider's shape as it goes into Box2D: in the frame of the body it is part of.
+struct Placed {
+    Collider2D::ShapeKind kind = Collider2D::ShapeKind::Box;
+    glm::vec2 half{0.0f};  // half extents, or the radius in x
+    glm::vec2 center{0.0f};
+    float angle = 0.0f;
+    bool trigger = false;
+    bool operator==(const Placed&) const = default;
+};
+
+// The shape scaled into world units about its object; nullopt when it has no area or is
+// not finite.
+std::optional<Placed> Scaled(const Collider2D& c, glm::vec2 scale) {
+    const Collider2D::Shape s = c.shape();
+    Placed p;
+    p.kind = s.kind;
+    p.trigger = c.isTrigger;
+    p.center = c.offset * scale;
+    const glm::vec2 k = glm::abs(scale);
+    if (s.kind == Collider2D::ShapeKind::Circle)
+        p.half = glm::vec2(s.dims.x * std::max(k.x, k.y));
+    else
+        p.half = s.dims * k * 0.5f;
+    if (!Finite(p.half) || !Finite(p.center) || !Finite(p.half.x * p.half.y)) return std::nullopt;
+    if (p.half.x < kMinExtent * 0.5f || p.half.y < kMinExtent * 0.5f) return std::nullopt;
+    return p;
+}
+
+}  // namespace
+
+struct PhysicsWorld2D::Impl {
+    struct ColliderEntry;
+
+    struct BodyEntry {
+        Rigidbody2D* rb = nullptr;
+        Transform* tf = nullptr;
+        b2Body* body = nullptr;
+        Rigidbody2D::BodyType type = Rigidbody2D::BodyType::Dynamic;
+        float mass = 1.0f, gravityScale = 1.0f, linearDamping = 0.0f, angularDamping = 0.0f;
+        // The local pose last written or read, to tell whether someone moved the object.
+        glm::vec3 localPosition{0.0f};
+        glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        // The object's rotation apart from its angle about z, kept as it turns.
+        glm::quat rest{1.0f, 0.0f, 0.0f, 0.0f};
+        bool massDirty = true;
+        bool warned = false;
+        std::vector<ColliderEntry*> colliders;
+    };
+
+    struct ColliderEntry {
+        Collider2D* c = nullptr;
+        Transform* tf = nullptr;
+        BodyEntry* owner = nullptr;
+        // A collider without a body stands on a static body of its own.
+        b2Body* own = nullptr;
+        b2Fixture* fixture = nullptr;
+        std::optional<Placed> placed;  // what the fixture was made from
+        glm::vec3 localPosition{0.0f};
+        glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        bool warned = false;
+    };
+
+    b2World b2{b2Vec2(0.0f, -9.81f)};
+    std::vector<std::unique_ptr<BodyEntry>> bodies;
+    std::vector<std::unique_ptr<ColliderEntry>> colliders;
+    std::unordered_map<const Rigidbody2D*, BodyEntry*> bodyOf;
+    std::unordered_map<const Collider2D*, ColliderEntry*> colliderOf;
+    // A body or collider came or went: attachments are worked out again.
+    bool structureDirty = false;
+    std::size_t fixtures = 0;
+
+    void Detach(ColliderEntry& e) {
+        if (e.fixture) {
+            if (e.own) {
+                b2.DestroyBody(e.own);
+            } else if (e.owner && e.owner->body) {
+                e.owner->body->DestroyFixture(e.fixture);
+                e.owner->massDirty = true;
+            }
+            --fixtures;
+        } else if (e.own) {
+            b2.DestroyBody(e.own);
+        }
+        e.fixture = nullptr;
+        e.own = nullptr;
+        e.placed.reset();
+    }
+
+    void Unlink(ColliderEntry& e) {
+        if (!e.owner) return;
+        auto& list = e.owner->colliders;
+        list.erase(std::remove(list.begin(), list.end(), &e), list.end());
+        e.owner = nullptr;
+    }
+
+    BodyEntry* OwnerOf(const ColliderEntry& e) const {
+        for (const GameObject* g = &e.c->gameObject(); g; g = g->parent()) {
+            auto* rb = g->GetComponent<Rigidbody2D>();
+            if (!rb) continue;
+            auto it = bodyOf.find(rb);
+            // A switched-off body hands its colliders on to none: they stand still.
+            return it != bodyOf.end() ? it->second : nullptr;
+        }
+        return nullptr;
+    }
+
+    void Attach() {
+        for (auto& e : colliders) {
+            BodyEntry* owner = OwnerOf(*e);
+            if (owner == e->owner) continue;
+            Detach(*e);
+            Unlink(*e);
+            e->owner = owner;
+            if (owner) owner->colliders.push_back(e.get());
+        }
+        structureDirty = false;
+    }
+
+    void Warn(World& world, bool& warned, const std::string& text) {
+        if (warned) return;
+        warned = true;
+        world.log().Warning(text);
+    }
+
+    void SyncBody(World& world, BodyEntry& b) {
+        Rigidbody2D& rb = *b.rb;
+        const bool moved = !b.body || b.tf->localPosition != b.localPosition ||
+                           b.tf->localRotation != b.localRotation;
+        if (moved) {
+            const glm::vec3 p = b.tf->position();
+            const glm::quat q = b.tf->rotation();
+            if (!Finite(p) || !Finite(q)) {
+                Warn(world, b.warned,
+                     "Rigidbody2D on '" + rb.gameObject().Path() +
+                         "' has a position or rotation that is not finite; the physics "
+                         "keeps it where it was");
+            } else {
+                const float angle = ZAngle(q);
+                b.rest = AboutZ(-angle) * q;
+                if (!b.body) {
+                    b2BodyDef def;
+                    def.type = B2Type(rb.bodyType);
+                    def.position.Set(p.x, p.y);
+                    def.angle = angle;
+                    def.linearVelocity.Set(rb.velocity_.x, rb.velocity_.y);
+                    def.angularVelocity = rb.angularVelocity_ * kRadPerDeg;
+                    b.body = b2.CreateBody(&def);
+                    b.type = rb.bodyType;
+                    b.massDirty = true;
+                } else {
+                    b.body->SetTransform(b2Vec2(p.x, p.y), angle);
+                    b.body->SetAwake(true);
+                }
+            }
+            b.localPosition = b.tf->localPosition;
+            b.localRotation = b.tf->localRotation;
+        }
+        if (!b.body) return;
+        if (rb.bodyType != b.type) {
+            b.type = rb.bodyType;
+            b.body->SetType(B2Type(b.type));
+            b.massDirty = true;
+        }
+        // Settings that are not finite keep the last good ones.
+        auto take = [&](float wanted, float& applied, bool positive) {
+            if (wanted == applied) return false;
+            if (!Finite(wanted) || (positive ? wanted <= 0.0f : wanted < 0.0f)) {
+                Warn(world, b.warned,
+                     "Rigidbody2D on '" + rb.gameObject().Path() +
+                         "' has a mass, gravity scale or damping that is not usable; the "
+                         "last usable one stays");
+                return false;
+            }
+            applied = wanted;
+            return true;
+        };
+        if (take(rb.mass, b.mass, true)) b.massDirty = true;
+        if (rb.gravityScale != b.gravityScale && Finite(rb.gravityScale)) {
+            b.gravityScale = rb.gravityScale;
+            b.body->SetGravityScale(b.gravityScale);
+        }
+        if (take(rb.linearDamping, b.linearDamping, false))
+            b.body->SetLinearDamping(b.linearDamping);
+        if (take(rb.angularDamping, b.angularDamping, false))
+            b.body->SetAngularDamping(b.angularDamping);
+    }
+
+    void SyncCollider(World& world, ColliderEntry& e) {
+        const Transform& tf = *e.tf;
+        std::optional<Placed> placed = Scaled(*e.c, WorldScale(tf));
+        b2Body* target = nullptr;
+        if (placed && e.owner) {
+            if (!e.owner->body) {
+                placed.reset();  // the body is not in the simulation yet
+            } else if (&e.owner->tf->gameObject() != &e.c->gameObject()) {
+                // On an object below the body's: placed relative to the body.
+                const glm::vec3 p = tf.position();
+                const float a = ZAngle(tf.rotation());
+                const b2Vec2 bp = e.owner->body->GetPosition();
+                const float ba = e.owner->body->GetAngle();
+                placed->center =
+                    Rotate(glm::vec2(p) - glm::vec2(bp.x, bp.y) + Rotate(placed->center, a), -ba);
+                placed->angle = a - ba;
+                if (!Finite(placed->center) || !Finite(placed->angle)) placed.reset();
+            }
+            if (placed) target = e.owner->body;
+        }
+        if (!placed) {
+            if (e.fixture || e.own) Detach(e);
+            if (!e.owner || e.owner->body)
+                Warn(world, e.warned,
+                     e.c->ClassName() + " on '" + e.c->gameObject().Path() +
+                         "' has a zero or non-finite size or scale; it stays out of the physics "
+                         "until it is valid");
+            return;
+        }
+        if (!e.owner) {
+            // Standing alone: its own static body follows the object.
+            const bool moved = !e.own || tf.localPosition != e.localPosition ||
+                               tf.localRotation != e.localRotation;
+            if (moved) {
+                const glm::vec3 p = tf.position();
+                const glm::quat q = tf.rotation();
+                if (!Finite(p) || !Finite(q)) {
+                    Detach(e);
+                    Warn(world, e.warned,
+                         e.c->ClassName() + " on '" + e.c->gameObject().Path() +
+                             "' has a position or rotation that is not finite; it stays out "
+                             "of the physics until it is valid");
+                    return;
+                }
+                if (!e.own) {
+                    b2BodyDef def;
+                    def.type = b2_staticBody;
+                    def.position.Set(p.x, p.y);
+                    def.angle = ZAngle(q);
+                    e.own = b2.CreateBody(&def);
+                } else {
+                    e.own->SetTransform(b2Vec2(p.x, p.y), ZAngle(q));
+                }
+                e.localPosition = tf.localPosition;
+                e.localRotation = tf.localRotation;
+            }
+            target = e.own;
+        }
+        if (e.fixture && e.placed == placed) return;
+        if (e.fixture) {
+            target->DestroyFixture(e.fixture);
+            e.fixture = nullptr;
+            --fixtures;
+        }
+        b2CircleShape circle;
+        b2PolygonShape box;
+        b2FixtureDef def;
+        if (placed->kind == Collider2D::ShapeKind::Circle) {
+            circle.m_radius = placed->half.x;
+            circle.m_p.Set(placed->center.x, placed->center.y);
+            def.shape = &circle;
+        } else {
+            box.SetAsBox(placed->half.x, placed->half.y, b2Vec2(placed->center.x, placed->center.y),
+                         placed->angle);
+            def.shape = &box;
+        }
+        def.isSensor = placed->trigger;
+        // A body's mass is its own setting; shapes only spread it.
+        def.density = placed->trigger ? 0.0f : 1.0f;
+        e.fixture = target->CreateFixture(&def);
+        ++fixtures;
+        e.placed = placed;
+        if (e.owner) e.owner->massDirty = true;
+    }
+
+    static void ApplyMass(BodyEntry& b) {
+        b.massDirty = false;
+        if (b.body->GetType() != b2_dynamicBody) return;
+        b.body->ResetMassData();
+        b2MassData md;
+        b.body->GetMassData(&md);
+        if (md.mass > 0.0f && md.I > 0.0f) {
+            // Box2D's inertia is about the body's origin; it grows with the mass alike.
+            md.I *= b.mass / md.mass;
+            md.mass = b.mass;
+        } else {
+            // Without a solid shape Box2D leaves the body massless, and gravity then pulls
+            // at nothing: it weighs its mass as a unit square would.
+            md.mass = b.mass;
+            md.center.SetZero();
+            md.I = b.mass / 6.0f;
+        }
+        b.body->SetMassData(&md);
+    }
+
+    void WriteBack(BodyEntry& b) {
+        if (!b.body || b.body->GetType() == b2_staticBody || !b.body->IsAwake()) return;
+        const b2Vec2 p = b.body->GetPosition();
+        const float a = b.body->GetAngle();
+        if (!Finite(p.x) || !Finite(p.y) || !Finite(a)) return;
+        Transform& t = *b.tf;
+        const glm::quat q = AboutZ(a) * b.rest;
+        if (!t.parent()) {
+            t.localPosition.x = p.x;
+            t.localPosition.y = p.y;
+            t.localRotation = q;
+        } else {
+            const glm::vec3 now = t.position();
+            t.SetPositionAndRotation({p.x, p.y, now.z}, q);
+        }
+        b.localPosition = t.localPosition;
+        b.localRotation = t.localRotation;
+    }
+
+    void Clear() {
+        // Entries first: the components find nothing left to take out.
+        bodyOf.clear();
+        colliderOf.clear();
+        bodies.clear();
+        colliders.clear();
+        for (b2Body* b = b2.GetBodyList(); b;) {
+            b2Body* next = b->GetNext();
+            b2.DestroyBody(b);
+            b = next;
+        }
+        fixtures = 0;
+        structureDirty = false;
+    }
+};
+
+std::shared_ptr<PhysicsWorld2D> PhysicsWorld2D::For(World& world) {
+    if (PhysicsWorld2D* existing = world.Service<PhysicsWorld2D>()) {
+        if (auto owned = existing->weak_from_this().lock()) return owned;
+        // Made and owned by someone else: shared without owning.
+        return std::shared_ptr<PhysicsWorld2D>(std::shared_ptr<PhysicsWorld2D>(), existing);
+    }
+    return std::make_shared<PhysicsWorld2D>(world);
+}
+
+PhysicsWorld2D* PhysicsWorld2D::Find(const World& world) {
+    return world.Service<PhysicsWorld2D>();
+}
+
+PhysicsWorld2D::PhysicsWorld2D(World& world) : world_(world), impl_(std::make_unique<Impl>()) {
+    world_.AddSystem(this);
+    world_.SetService<PhysicsWorld2D>(this);
+}
+
+PhysicsWorld2D::~PhysicsWorld2D() {
+    if (world_.Service<PhysicsWorld2D>() == this) world_.SetService<PhysicsWorld2D>(nullptr);
+    world_.RemoveSystem(this);
+}
+
+void PhysicsWorld2D::OnShutdown() {
+    impl_->Clear();
+}
+
+glm::vec2 PhysicsWorld2D::gravity() const {
+    const b2Vec2 g = impl_->b2.GetGravity();
+    return {g.x, g.y};
+}
+
+void PhysicsWorld2D::setGravity(glm::vec2 g) {
+    if (Finite(g)) impl_->b2.SetGravity(b2Vec2(g.x, g.y));
+}
+
+std::size_t PhysicsWorld2D::bodyCount() const {
+    std::size_t n = 0;
+    for (const auto& b : impl_->bodies)
+        n += b->body != nullptr;
+    return n;
+}
+
+std::size_t PhysicsWorld2D::colliderCount() const {
+    return impl_->fixtures;
+}
+
+void PhysicsWorld2D::AddCollider(Collider2D& c) {
+    if (impl_->colliderOf.count(&c)) return;
+    auto e = std::make_unique<Impl::ColliderEntry>();
+    e->c = &c;
+    e->tf = &c.transform();
+    impl_->colliderOf[&c] = e.get();
+    impl_->colliders.push_back(std::move(e));
+    impl_->structureDirty = true;
+}
+
+void PhysicsWorld2D::RemoveCollider(Collider2D& c) {
+    auto it = impl_->colliderOf.find(&c);
+    if (it == impl_->colliderOf.end()) return;
+    Impl::ColliderEntry* e = it->second;
+    impl_->Detach(*e);
+    impl_->Unlink(*e);
+    impl_->colliderOf.erase(it);
+    auto& list = impl_->colliders;
+    auto pos = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == e; });
+    std::swap(*pos, list.back());
+    list.pop_back();
+}
+
+void PhysicsWorld2D::AddBody(Rigidbody2D& rb) {
+    if (impl_->bodyOf.count(&rb)) return;
+    auto b = std::make_unique<Impl::BodyEntry>();
+    b->rb = &rb;
+    b->tf = &rb.transform();
+    impl_->bodyOf[&rb] = b.get();
+    impl_->bodies.push_back(std::move(b));
+    impl_->structureDirty = true;
+}
+
+void PhysicsWorld2D::RemoveBody(Rigidbody2D& rb) {
+    auto it = impl_->bodyOf.find(&rb);
+    if (it == impl_->bodyOf.end()) return;
+    Impl::BodyEntry* b = it->second;
+    if (b->body) {
+        // Kept for when it comes back.
+        const b2Vec2 v = b->body->GetLinearVelocity();
+        rb.velocity_ = {v.x, v.y};
+        rb.angularVelocity_ = b->body->GetAngularVelocity() / kRadPerDeg;
+    }
+    // Its colliders' fixtures go with the body; they find a new place next step.
+    for (Impl::ColliderEntry* e : b->colliders) {
+        if (e->fixture) --impl_->fixtures;
+        e->fixture = nullptr;
+        e->placed.reset();
+        e->owner = nullptr;
+    }
+    if (b->body) impl_->b2.DestroyBody(b->body);
+    impl_->bodyOf.erase(it);
+    auto& list = impl_->bodies;
+    auto pos = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == b; });
+    std::swap(*pos, list.back());
+    list.pop_back();
+    impl_->structureDirty = true;
+}
+
+glm::vec2 PhysicsWorld2D::VelocityOf(const Rigidbody2D& rb) const {
+    auto it = impl_->bodyOf.find(&rb);
+    if (it == impl_->bodyOf.end() || !it->second->body) return rb.velocity_;
+    const b2Vec2 v = it->second->body->GetLinearVelocity();
+    return {v.x, v.y};
+}
+
+float PhysicsWorld2D::AngularVelocityOf(const Rigidbody2D& rb) const {
+    auto it = impl_->bodyOf.find(&rb);
+    if (it == impl_->bodyOf.end() || !it->second->body) return rb.angularVelocity_;
+    return it->second->body->GetAngularVelocity() / kRadPerDeg;
+}
+
+void PhysicsWorld2D::SetVelocity(Rigidbody2D& rb, glm::vec2 v) {
+    auto it = impl_->bodyOf.find(&rb);
+    if (!Finite(v)) {
+        bool scratch = false;
+        impl_->Warn(world_, it != impl_->bodyOf.end() ? it->second->warned : scratch,
+                    "Rigidbody2D on '" + rb.gameObject().Path() +
+                        "': a velocity that is not finite is ignored");
+        return;
+    }
+    rb.velocity_ = v;
+    if (it != impl_->bodyOf.end() && it->second->body)
+        it->second->body->SetLinearVelocity(b2Vec2(v.x, v.y));
+}
+
+void PhysicsWorld2D::SetAngularVelocity(Rigidbody2D& rb, float degreesPerSecond) {
+    auto it = impl_->bodyOf.find(&rb);
+    if (!Finite(degreesPerSecond)) {
+        bool scratch = false;
+        impl_->Warn(world_, it != impl_->bodyOf.end() ? it->second->warned : scratch,
+                    "Rigidbody2D on '" + rb.gameObject().Path() +
+                        "': an angular velocity that is not finite is ignored");
+        return;
+    }
+    rb.angularVelocity_ = degreesPerSecond;
+    if (it != impl_->bodyOf.end() && it->second->body)
+        it->second->body->SetAngularVelocity(degreesPerSecond * kRadPerDeg);
+}
+
+void PhysicsWorld2D::FixedStep() {
+    Impl& m = *impl_;
+    if (m.structureDirty) m.Attach();
+    for (auto& b : m.bodies)
+        m.SyncBody(world_, *b);
+    for (auto& e : m.colliders)
+        m.SyncCollider(world_, *e);
+    for (auto& b : m.bodies)
+        if (b->body && b->massDirty) Impl::ApplyMass(*b);
+    m.b2.Step(world_.time().fixedDeltaTime(), kVelocityIterations, kPositionIterations);
+    ++steps_;
+    for (auto& b : m.bodies)
+        m.WriteBack(*b);
+}
+
+Collider2D* PhysicsWorld2D::Raycast(const glm::vec3& origin, const glm::vec3& direction,
+                                    float maxDistance, float* distance) const {
+    Collider2D* best = nullptr;
+    float bestT = maxDistance;
+    if (!Finite(origin) || !Finite(direction) || std::abs(direction.z) < 1e-6f) return nullptr;
+    for (const auto& e : impl_->colliders) {
+        const Transform& tf = *e->tf;
+        const glm::vec3 p = tf.position();
+        const float t = (p.z - origin.z) / direction.z;
+        if (!(t >= 0.0f) || t > bestT) continue;
+        if (t == bestT && best && best->creationOrder() > e->c->creationOrder()) continue;
+        const std::optional<Placed> s = Scaled(*e->c, WorldScale(tf));
+        if (!s) continue;
+        const glm::vec3 at = origin + direction * t;
+        const float angle = ZAngle(tf.rotation());
+        // The touch point in the shape's own frame, unrotated.
+        const glm::vec2 local = Rotate(glm::vec2(at) - glm::vec2(p), -angle) - s->center;
+        const bool inside = s->kind == Collider2D::ShapeKind::Circle
+                                ? glm::dot(local, local) <= s->half.x * s->half.x
+                                : std::abs(local.x) <= s->half.x && std::abs(local.y) <= s->half.y;
+        if (!inside) continue;
+        best = e->c;
+        bestT = t;
+    }
+    if (best && distance) *distance = bestT;
+    return best;
+}
+
+}  // namespace engine
