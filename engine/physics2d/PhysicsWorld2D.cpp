@@ -15,6 +15,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics2d/Collider2D.h"
+#include "engine/physics2d/FlatShape.h"
 #include "engine/physics2d/Rigidbody2D.h"
 
 namespace engine {
@@ -22,14 +23,6 @@ namespace engine {
 namespace {
 
 constexpr float kRadPerDeg = 0.017453292519943295f;
-// Below this a shape's width (or a circle's radius) is taken as zero: Box2D asserts on a
-// polygon without area, and that ends the process.
-constexpr float kMinExtent = 1e-4f;
-// Beyond these Box2D's float sums lose the shapes (a metre is below a float's step at 1e7)
-// and its own checks end the process: a shape larger, or a position farther out, is not
-// usable either. Box2D is made for shapes of 0.1 to 10 m in a world of a few kilometres.
-constexpr float kMaxExtent = 1e4f;
-constexpr float kMaxCoordinate = 1e5f;
 // Box2D's recommended iterations.
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
@@ -37,12 +30,12 @@ constexpr int kPositionIterations = 3;
 bool Finite(float f) {
     return std::isfinite(f);
 }
-// Finite and within kMaxCoordinate of the origin in x and y.
+// Finite and within Box2D's reach in x and y.
 bool InReach(const glm::vec3& p) {
-    return std::abs(p.x) <= kMaxCoordinate && std::abs(p.y) <= kMaxCoordinate && std::isfinite(p.z);
+    return FlatShape::InReach(glm::vec2(p)) && std::isfinite(p.z);
 }
 bool InReach(glm::vec2 p) {
-    return std::abs(p.x) <= kMaxCoordinate && std::abs(p.y) <= kMaxCoordinate;
+    return FlatShape::InReach(p);
 }
 bool Finite(glm::vec2 v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
@@ -54,27 +47,10 @@ bool Finite(const glm::quat& q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
-// The angle about z that a rotation turns the x axis through, seen from +z.
-float ZAngle(const glm::quat& q) {
-    const glm::vec3 x = q * glm::vec3(1.0f, 0.0f, 0.0f);
-    return std::atan2(x.y, x.x);
-}
-
-glm::quat AboutZ(float radians) {
-    return {std::cos(radians * 0.5f), 0.0f, 0.0f, std::sin(radians * 0.5f)};
-}
-
-glm::vec2 Rotate(glm::vec2 v, float radians) {
-    const float c = std::cos(radians), s = std::sin(radians);
-    return {c * v.x - s * v.y, s * v.x + c * v.y};
-}
-
-glm::vec2 WorldScale(const Transform& t) {
-    glm::vec2 s(t.localScale);
-    for (const Transform* p = t.parent(); p; p = p->parent())
-        s *= glm::vec2(p->localScale);
-    return s;
-}
+constexpr auto ZAngle = &FlatShape::ZAngle;
+constexpr auto AboutZ = &FlatShape::AboutZ;
+constexpr auto Rotate = &FlatShape::Rotate;
+constexpr auto WorldScale = &FlatShape::WorldScale;
 
 b2BodyType B2Type(Rigidbody2D::BodyType t) {
     switch (t) {
@@ -86,42 +62,6 @@ b2BodyType B2Type(Rigidbody2D::BodyType t) {
             break;
     }
     return b2_dynamicBody;
-}
-
-// A collider's shape as it goes into Box2D: in the frame of the body it is part of.
-struct Placed {
-    Collider2D::ShapeKind kind = Collider2D::ShapeKind::Box;
-    glm::vec2 half{0.0f};  // half extents, or the radius in x
-    glm::vec2 center{0.0f};
-    float angle = 0.0f;
-    bool trigger = false;
-    bool operator==(const Placed&) const = default;
-};
-
-double Area(const Placed& p) {
-    return p.kind == Collider2D::ShapeKind::Circle
-               ? 3.141592653589793 * static_cast<double>(p.half.x) * p.half.x
-               : 4.0 * static_cast<double>(p.half.x) * p.half.y;
-}
-
-// The shape scaled into world units about its object; nullopt when it has no area or is
-// not finite.
-std::optional<Placed> Scaled(const Collider2D& c, glm::vec2 scale) {
-    const Collider2D::Shape s = c.shape();
-    Placed p;
-    p.kind = s.kind;
-    p.trigger = c.isTrigger;
-    p.center = c.offset * scale;
-    const glm::vec2 k = glm::abs(scale);
-    if (s.kind == Collider2D::ShapeKind::Circle)
-        p.half = glm::vec2(s.dims.x * std::max(k.x, k.y));
-    else
-        p.half = s.dims * k * 0.5f;
-    // Written so that NaN fails each test.
-    if (!(p.half.x >= kMinExtent * 0.5f && p.half.y >= kMinExtent * 0.5f)) return std::nullopt;
-    if (!(p.half.x <= kMaxExtent && p.half.y <= kMaxExtent) || !InReach(p.center))
-        return std::nullopt;
-    return p;
 }
 
 }  // namespace
@@ -153,7 +93,7 @@ struct PhysicsWorld2D::Impl {
         // A collider without a body stands on a static body of its own.
         b2Body* own = nullptr;
         b2Fixture* fixture = nullptr;
-        std::optional<Placed> placed;  // what the fixture was made from
+        std::optional<FlatShape> placed;  // what the fixture was made from
         glm::vec3 localPosition{0.0f};
         glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
         bool warned = false;
@@ -312,7 +252,7 @@ struct PhysicsWorld2D::Impl {
 
     void SyncCollider(World& world, ColliderEntry& e) {
         const Transform& tf = *e.tf;
-        std::optional<Placed> placed = Scaled(*e.c, WorldScale(tf));
+        std::optional<FlatShape> placed = FlatShape::Of(*e.c, WorldScale(tf));
         b2Body* target = nullptr;
         if (placed && e.owner) {
             if (!e.owner->body) {
@@ -406,7 +346,7 @@ struct PhysicsWorld2D::Impl {
         double area = 0, cx = 0, cy = 0;
         for (const ColliderEntry* e : b.colliders) {
             if (!e->fixture || e->placed->trigger) continue;
-            const double a = Area(*e->placed);
+            const double a = e->placed->area();
             area += a;
             cx += a * e->placed->center.x;
             cy += a * e->placed->center.y;
@@ -421,8 +361,8 @@ struct PhysicsWorld2D::Impl {
             double inertia = 0;  // per unit of density, about the centroid
             for (const ColliderEntry* e : b.colliders) {
                 if (!e->fixture || e->placed->trigger) continue;
-                const Placed& p = *e->placed;
-                const double a = Area(p), dx = p.center.x - cx, dy = p.center.y - cy;
+                const FlatShape& p = *e->placed;
+                const double a = p.area(), dx = p.center.x - cx, dy = p.center.y - cy;
                 const double hx = p.half.x, hy = p.half.y;
                 const double own = p.kind == Collider2D::ShapeKind::Circle
                                        ? a * hx * hx / 2.0
@@ -643,16 +583,12 @@ Collider2D* PhysicsWorld2D::Raycast(const glm::vec3& origin, const glm::vec3& di
         const float t = (p.z - origin.z) / direction.z;
         if (!(t >= 0.0f) || t > bestT) continue;
         if (t == bestT && best && best->creationOrder() > e->c->creationOrder()) continue;
-        const std::optional<Placed> s = Scaled(*e->c, WorldScale(tf));
+        const std::optional<FlatShape> s = FlatShape::Of(*e->c, WorldScale(tf));
         if (!s) continue;
         const glm::vec3 at = origin + direction * t;
         const float angle = ZAngle(tf.rotation());
         // The touch point in the shape's own frame, unrotated.
-        const glm::vec2 local = Rotate(glm::vec2(at) - glm::vec2(p), -angle) - s->center;
-        const bool inside = s->kind == Collider2D::ShapeKind::Circle
-                                ? glm::dot(local, local) <= s->half.x * s->half.x
-                                : std::abs(local.x) <= s->half.x && std::abs(local.y) <= s->half.y;
-        if (!inside) continue;
+        if (!s->Contains(Rotate(glm::vec2(at) - glm::vec2(p), -angle))) continue;
         best = e->c;
         bestT = t;
     }
