@@ -24,6 +24,9 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/physics2d/BoxCollider2D.h"
+#include "engine/physics2d/CircleCollider2D.h"
+#include "engine/physics2d/Rigidbody2D.h"
 #include "engine/reflect/Registry.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -75,6 +78,9 @@ void RegisterEngineClasses(Registry& registry) {
     registry.Add<CapsuleCollider>("engine::CapsuleCollider");
     registry.Add<CharacterController>("engine::CharacterController");
     registry.Add<Rigidbody>("engine::Rigidbody");
+    registry.Add<Rigidbody2D>("engine::Rigidbody2D");
+    registry.Add<CircleCollider2D>("engine::CircleCollider2D");
+    registry.Add<BoxCollider2D>("engine::BoxCollider2D");
 }
 
 }  // namespace engine
