@@ -18,6 +18,8 @@
 #include "engine/kits/vehicle/VehicleController.h"
 #include "engine/kits/vehicle/VehicleDashboard.h"
 #include "engine/kits/vehicle/VehicleSettings.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
@@ -73,6 +75,8 @@ void RegisterEngineClasses(Registry& registry) {
     registry.Add<CapsuleCollider>("engine::CapsuleCollider");
     registry.Add<CharacterController>("engine::CharacterController");
     registry.Add<Rigidbody>("engine::Rigidbody");
+    registry.Add<NavMeshSurface>("engine::NavMeshSurface");
+    registry.Add<NavMeshAgent>("engine::NavMeshAgent");
 }
 
 }  // namespace engine

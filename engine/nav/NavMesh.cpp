@@ -1,0 +1,177 @@
+#include "engine/nav/NavMesh.h"
+
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <stdexcept>
+
+namespace engine {
+
+namespace {
+// Crowd agents are found within this of their own radius; the largest radius it serves.
+constexpr float kMaxAgentRadius = 2.0f;
+
+dtCrowdAgentParams DetourParams(const NavMesh::AgentParams& p) {
+    dtCrowdAgentParams d{};
+    d.radius = p.radius;
+    d.height = p.height;
+    d.maxAcceleration = p.maxAcceleration;
+    d.maxSpeed = p.maxSpeed;
+    d.collisionQueryRange = p.radius * 12.0f;
+    d.pathOptimizationRange = p.radius * 30.0f;
+    d.separationWeight = 2.0f;
+    d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    d.obstacleAvoidanceType = 3;
+    d.queryFilterType = 0;
+    return d;
+}
+
+glm::vec3 Vec(const float* v) {
+    return {v[0], v[1], v[2]};
+}
+}  // namespace
+
+NavMesh::NavMesh(DetourMeshPtr mesh, int maxAgents) : mesh_(std::move(mesh)) {
+    query_ = dtAllocNavMeshQuery();
+    crowd_ = dtAllocCrowd();
+    if (!mesh_ || !query_ || !crowd_ || dtStatusFailed(query_->init(mesh_.get(), 2048)) ||
+        !crowd_->init(maxAgents, kMaxAgentRadius, mesh_.get())) {
+        dtFreeCrowd(crowd_);
+        dtFreeNavMeshQuery(query_);
+        throw std::runtime_error("the navigation mesh's query or crowd could not be made");
+    }
+    // The high-quality avoidance set of Detour's own demo, slot 3.
+    dtObstacleAvoidanceParams avoid = *crowd_->getObstacleAvoidanceParams(0);
+    avoid.velBias = 0.5f;
+    avoid.adaptiveDivs = 7;
+    avoid.adaptiveRings = 3;
+    avoid.adaptiveDepth = 3;
+    crowd_->setObstacleAvoidanceParams(3, &avoid);
+}
+
+NavMesh::~NavMesh() {
+    dtFreeCrowd(crowd_);
+    dtFreeNavMeshQuery(query_);
+}
+
+bool NavMesh::NearestPoint(const glm::vec3& p, glm::vec3& out, const glm::vec3& reach) const {
+    dtPolyRef ref = 0;
+    float nearest[3];
+    const float half[3] = {reach.x, reach.y, reach.z};
+    const float pos[3] = {p.x, p.y, p.z};
+    if (dtStatusFailed(query_->findNearestPoly(pos, half, crowd_->getFilter(0), &ref, nearest)) ||
+        !ref)
+        return false;
+    out = Vec(nearest);
+    return true;
+}
+
+int NavMesh::polygonCount() const {
+    int n = 0;
+    const dtNavMesh& m = *mesh_;
+    for (int i = 0; i < m.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = m.getTile(i);
+        if (tile && tile->header) n += tile->header->polyCount;
+    }
+    return n;
+}
+
+std::vector<glm::vec3> NavMesh::Triangles(float lift) const {
+    std::vector<glm::vec3> out;
+    const dtNavMesh& m = *mesh_;
+    for (int i = 0; i < m.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = m.getTile(i);
+        if (!tile || !tile->header) continue;
+        for (int p = 0; p < tile->header->polyCount; ++p) {
+            const dtPoly& poly = tile->polys[p];
+            if (poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;
+            const dtPolyDetail& pd = tile->detailMeshes[p];
+            for (int t = 0; t < pd.triCount; ++t) {
+                const unsigned char* tri = &tile->detailTris[(pd.triBase + t) * 4];
+                for (int k = 0; k < 3; ++k) {
+                    const float* v =
+                        tri[k] < poly.vertCount
+                            ? &tile->verts[poly.verts[tri[k]] * 3]
+                            : &tile->detailVerts[(pd.vertBase + tri[k] - poly.vertCount) * 3];
+                    out.push_back(Vec(v) + glm::vec3(0.0f, lift, 0.0f));
+                }
+            }
+        }
+    }
+    return out;
+}
+
+int NavMesh::AddAgent(const glm::vec3& pos, const AgentParams& params) {
+    glm::vec3 on;
+    if (!NearestPoint(pos, on)) return -1;
+    const float p[3] = {on.x, on.y, on.z};
+    const dtCrowdAgentParams d = DetourParams(params);
+    return crowd_->addAgent(p, &d);
+}
+
+void NavMesh::RemoveAgent(int agent) {
+    if (agent >= 0) crowd_->removeAgent(agent);
+}
+
+void NavMesh::SetParams(int agent, const AgentParams& params) {
+    const dtCrowdAgentParams d = DetourParams(params);
+    crowd_->updateAgentParameters(agent, &d);
+}
+
+bool NavMesh::RequestMove(int agent, const glm::vec3& target) {
+    dtPolyRef ref = 0;
+    float nearest[3];
+    const float half[3] = {kReach.x, kReach.y, kReach.z};
+    const float pos[3] = {target.x, target.y, target.z};
+    if (dtStatusFailed(query_->findNearestPoly(pos, half, crowd_->getFilter(0), &ref, nearest)) ||
+        !ref)
+        return false;
+    return crowd_->requestMoveTarget(agent, ref, nearest);
+}
+
+void NavMesh::ResetMove(int agent) {
+    crowd_->resetMoveTarget(agent);
+}
+
+void NavMesh::Halt(int agent) {
+    crowd_->resetMoveTarget(agent);
+    if (dtCrowdAgent* a = crowd_->getEditableAgent(agent)) {
+        for (float* v : {a->vel, a->nvel, a->dvel})
+            v[0] = v[1] = v[2] = 0.0f;
+    }
+}
+
+NavMesh::AgentState NavMesh::State(int agent) const {
+    AgentState s;
+    const dtCrowdAgent* a = crowd_->getAgent(agent);
+    if (!a || !a->active) return s;
+    s.position = Vec(a->npos);
+    s.velocity = Vec(a->vel);
+    s.pending = a->targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
+                a->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+                a->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+    s.moving = a->targetState == DT_CROWDAGENT_TARGET_VALID;
+    s.partial = a->partial;
+    if (!s.moving) return s;
+    s.pathEnd = Vec(a->corridor.getTarget());
+    glm::vec3 from = s.position;
+    float d = 0.0f;
+    bool reachedEnd = false;
+    for (int i = 0; i < a->ncorners; ++i) {
+        const glm::vec3 c = Vec(&a->cornerVerts[i * 3]);
+        d += glm::distance(from, c);
+        from = c;
+        if (a->cornerFlags[i] & DT_STRAIGHTPATH_END) reachedEnd = true;
+    }
+    if (!reachedEnd) d += glm::distance(from, s.pathEnd);
+    s.remaining = d;
+    return s;
+}
+
+void NavMesh::Step(float dt) {
+    crowd_->update(dt, nullptr);
+}
+
+}  // namespace engine
