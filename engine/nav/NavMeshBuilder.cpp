@@ -209,7 +209,8 @@ NavMeshBuilder::Result NavMeshBuilder::Build(const NavGeometry& geo,
     rcConfig cfg{};
     cfg.cs =
         settings.voxelSize > 0 ? settings.voxelSize : std::max(settings.agentRadius / 3.0f, 0.05f);
-    cfg.ch = cfg.cs * 0.5f;
+    // Heights are rounded up to a cell: a fine one keeps walkers on the floor, not above it.
+    cfg.ch = std::min(cfg.cs * 0.5f, 0.02f);
     cfg.walkableSlopeAngle = settings.agentSlope;
     cfg.walkableHeight = static_cast<int>(std::ceil(settings.agentHeight / cfg.ch));
     cfg.walkableClimb = static_cast<int>(std::floor(settings.agentClimb / cfg.ch));
