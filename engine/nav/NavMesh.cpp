@@ -103,6 +103,25 @@ std::vector<glm::vec3> NavMesh::Triangles(float lift) const {
     return out;
 }
 
+std::vector<glm::vec3> NavMesh::Outlines(float lift) const {
+    std::vector<glm::vec3> out;
+    const dtNavMesh& m = *mesh_;
+    const glm::vec3 up(0.0f, lift, 0.0f);
+    for (int i = 0; i < m.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = m.getTile(i);
+        if (!tile || !tile->header) continue;
+        for (int p = 0; p < tile->header->polyCount; ++p) {
+            const dtPoly& poly = tile->polys[p];
+            if (poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;
+            for (int k = 0; k < poly.vertCount; ++k) {
+                out.push_back(Vec(&tile->verts[poly.verts[k] * 3]) + up);
+                out.push_back(Vec(&tile->verts[poly.verts[(k + 1) % poly.vertCount] * 3]) + up);
+            }
+        }
+    }
+    return out;
+}
+
 int NavMesh::AddAgent(const glm::vec3& pos, const AgentParams& params) {
     glm::vec3 on;
     if (!NearestPoint(pos, on)) return -1;

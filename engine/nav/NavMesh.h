@@ -52,6 +52,8 @@ class NavMesh {
     int polygonCount() const;
     // Every walkable polygon as triangles (three points each), raised by `lift`.
     std::vector<glm::vec3> Triangles(float lift = 0.0f) const;
+    // The polygons' outlines as line segments (two points each), raised by `lift`.
+    std::vector<glm::vec3> Outlines(float lift = 0.0f) const;
 
     // A crowd slot, or -1 when the crowd is full or pos is off the mesh.
     int AddAgent(const glm::vec3& pos, const AgentParams& params);

@@ -49,6 +49,9 @@ class Renderer {
     // 16:9, or 9:16 while the world's Platform service is in a portrait orientation.
     static float GameAspect(const World& world);
 
+    // Draws the walkable polygons of the world's navigation meshes over the scene.
+    void setShowNavMesh(bool on);
+
     // The pictures the scene and the UI are drawn with.
     TextureCache& textures();
 
