@@ -10,7 +10,7 @@ struct NavBuildSettings {
     // The highest step a walker takes without a ramp.
     float agentClimb = 0.4f;
     float agentSlope = 45.0f;
-    // Width of a sampling cell; 0 is a third of the radius.
+    // Width of a sampling cell; 0 is half the radius.
     float voxelSize = 0.0f;
     // Tile edge in cells: a mesh wider than one tile is built in tiles.
     int tileSize = 128;

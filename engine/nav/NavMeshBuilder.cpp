@@ -64,7 +64,9 @@ void FillSolids(rcContext& ctx, const NavGeometry& geo, const rcConfig& cfg, rcH
         if (x0 > x1 || z0 > z1) continue;
         const float bottom = std::max(0.0f, (lo[1] - cfg.bmin[1]) / cfg.ch);
         const float top = (hi[1] - cfg.bmin[1]) / cfg.ch;
-        if (top <= 0.0f) continue;
+        // A box lower than a walker has no room inside: its faces alone keep walkers off the
+        // floor below it, and the ground is filled for nothing.
+        if (top <= 0.0f || top - bottom < static_cast<float>(cfg.walkableHeight)) continue;
         const auto smin = static_cast<unsigned short>(std::min(bottom, float(RC_SPAN_MAX_HEIGHT)));
         const auto smax =
             static_cast<unsigned short>(std::min(std::floor(top), float(RC_SPAN_MAX_HEIGHT)));
@@ -140,9 +142,9 @@ unsigned char* BuildTile(rcContext& ctx, const NavGeometry& geo,
         !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *s.solid, *s.chf))
         return nullptr;
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *s.chf)) return nullptr;
-    if (!rcBuildDistanceField(&ctx, *s.chf)) return nullptr;
-    if (!rcBuildRegions(&ctx, *s.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
-        return nullptr;
+    // Layer regions: no distance field, and tiles meet cleanly; a good part faster than
+    // watershed regions for polygons nearly as good.
+    if (!rcBuildLayerRegions(&ctx, *s.chf, cfg.borderSize, cfg.minRegionArea)) return nullptr;
     s.cset = rcAllocContourSet();
     if (!s.cset ||
         !rcBuildContours(&ctx, *s.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *s.cset))
@@ -208,7 +210,7 @@ NavMeshBuilder::Result NavMeshBuilder::Build(const NavGeometry& geo,
     rcContext ctx(false);
     rcConfig cfg{};
     cfg.cs =
-        settings.voxelSize > 0 ? settings.voxelSize : std::max(settings.agentRadius / 3.0f, 0.05f);
+        settings.voxelSize > 0 ? settings.voxelSize : std::max(settings.agentRadius / 2.0f, 0.05f);
     // Heights are rounded up to a cell: a fine one keeps walkers on the floor, not above it.
     cfg.ch = std::min(cfg.cs * 0.5f, 0.02f);
     cfg.walkableSlopeAngle = settings.agentSlope;
@@ -218,7 +220,6 @@ NavMeshBuilder::Result NavMeshBuilder::Build(const NavGeometry& geo,
     cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
     cfg.maxSimplificationError = 1.3f;
     cfg.minRegionArea = 8 * 8;
-    cfg.mergeRegionArea = 20 * 20;
     cfg.maxVertsPerPoly = 6;
     cfg.tileSize = settings.tileSize;
     cfg.borderSize = cfg.walkableRadius + 3;

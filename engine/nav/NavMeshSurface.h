@@ -24,7 +24,7 @@ class NavMeshSurface : public Behaviour {
     float agentClimb = 0.4f;
     // Degrees.
     float agentSlope = 45.0f;
-    // Sampling cell width; 0 picks a third of the radius.
+    // Sampling cell width; 0 picks half the radius.
     float voxelSize = 0.0f;
     // Tile edge in cells.
     int tileSize = 128;

@@ -34,7 +34,7 @@ TEST(NavMeshSurfaceTest, OnlyStaticSolidCollidersStandInTheWalkersWay) {
         SCOPED_TRACE(c.what);
         TestWorld w;
         NavFloor floor(w.world());
-        engine::GameObject& block = floor.Box("Block", {3.0f, 1.0f, 0.0f}, {2.0f, 2.0f, 2.0f});
+        engine::GameObject& block = floor.Box("Block", {3.0f, 1.0f, 0.0f}, {3.0f, 2.0f, 3.0f});
         block.GetComponent<engine::BoxCollider>()->isTrigger = c.trigger;
         if (c.onBody) block.AddComponent<engine::Rigidbody>()->isKinematic = true;
         engine::NavMeshSurface& s = floor.Build();
@@ -42,7 +42,7 @@ TEST(NavMeshSurfaceTest, OnlyStaticSolidCollidersStandInTheWalkersWay) {
         EXPECT_TRUE(OnMesh(s, {-5.0f, 0.0f, 0.0f}));
         EXPECT_EQ(OnMesh(s, {3.0f, 0.0f, 0.0f}), !c.blocks);
         // The floor is kept a walker's radius from the block.
-        EXPECT_EQ(OnMesh(s, {1.8f, 0.0f, 0.0f}), !c.blocks);
+        EXPECT_EQ(OnMesh(s, {1.3f, 0.0f, 0.0f}), !c.blocks);
         // The block's own top is 2 m up: too high to climb, but a floor of its own.
         EXPECT_EQ(OnMesh(s, {3.0f, 2.0f, 0.0f}), c.blocks);
     }
