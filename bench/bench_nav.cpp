@@ -57,7 +57,7 @@ void BM_BuildHouseNavMesh(benchmark::State& state) {
 
     state.counters["polygons"] = h.surface->polygonCount();
 }
-BENCHMARK(BM_BuildHouseNavMesh)->Arg(0)->Arg(25)->Arg(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildHouseNavMesh)->Arg(0)->Arg(30)->Unit(benchmark::kMillisecond);
 
 void BM_EngineCrowdStep(benchmark::State& state) {
     House h;
