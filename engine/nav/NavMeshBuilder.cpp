@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -35,6 +36,7 @@ struct TileScratch {
 };
 
 constexpr unsigned short kWalkFlag = 1;
+constexpr float kMaxCoordinate = 1e5f;
 
 int Log2Ceil(unsigned v) {
     int bits = 0;
@@ -77,7 +79,8 @@ void FillSolids(rcContext& ctx, const NavGeometry& geo, const rcConfig& cfg, rcH
                                        m[3].y,
                                        cfg.bmin[2] + (static_cast<float>(z) + 0.5f) * cfg.cs, 1.0f);
                 const glm::vec4 local = inv * centre;
-                if (std::abs(local.x) > 0.5f || std::abs(local.z) > 0.5f) continue;
+                // Written so that a flat box's inverse (not a number) fills nothing.
+                if (!(std::abs(local.x) <= 0.5f && std::abs(local.z) <= 0.5f)) continue;
                 rcAddSpan(&ctx, hf, x, z, smin, smax, RC_NULL_AREA, cfg.walkableClimb);
             }
     }
@@ -201,18 +204,29 @@ NavMeshBuilder::Result NavMeshBuilder::Build(const NavGeometry& geo,
         result.error = "no geometry";
         return result;
     }
-    if (!(settings.agentRadius >= 0) || !(settings.agentHeight > 0) ||
-        !(settings.agentClimb >= 0) || !(settings.agentSlope >= 0 && settings.agentSlope < 90) ||
-        !(settings.voxelSize >= 0) || settings.tileSize < 16) {
+    // Scenes are outside data: sizes that would make no mesh, or one without end, are refused.
+    if (!(settings.agentRadius >= 0 && settings.agentRadius <= 10) ||
+        !(settings.agentHeight > 0 && settings.agentHeight <= 20) ||
+        !(settings.agentClimb >= 0 && settings.agentClimb <= 20) ||
+        !(settings.agentSlope >= 0 && settings.agentSlope < 90) ||
+        !(settings.voxelSize == 0 || (settings.voxelSize >= 0.05f && settings.voxelSize <= 5)) ||
+        settings.tileSize < 16 || settings.tileSize > 1024) {
         result.error = "settings out of range";
         return result;
     }
+    for (float v : geo.vertices)
+        if (!(std::abs(v) <= kMaxCoordinate)) {
+            result.error = "geometry out of range (beyond 100 km, or not a number)";
+            return result;
+        }
     rcContext ctx(false);
     rcConfig cfg{};
     cfg.cs =
         settings.voxelSize > 0 ? settings.voxelSize : std::max(settings.agentRadius / 2.0f, 0.05f);
     // Heights are rounded up to a cell: a fine one keeps walkers on the floor, not above it.
-    cfg.ch = std::min(cfg.cs * 0.5f, 0.02f);
+    // A walker at most 250 cells tall, as the compact heightfield counts them.
+    cfg.ch = std::max({std::min(cfg.cs * 0.5f, 0.02f), settings.agentHeight / 250.0f,
+                       settings.agentClimb / 250.0f});
     cfg.walkableSlopeAngle = settings.agentSlope;
     cfg.walkableHeight = static_cast<int>(std::ceil(settings.agentHeight / cfg.ch));
     cfg.walkableClimb = static_cast<int>(std::floor(settings.agentClimb / cfg.ch));
@@ -244,7 +258,9 @@ NavMeshBuilder::Result NavMeshBuilder::Build(const NavGeometry& geo,
                             geo.triangles.data(), ntris, areas.data());
 
     // A polygon reference has 22 bits for the tile and the polygon in it.
-    const int tileBits = std::min(Log2Ceil(static_cast<unsigned>(tilesX * tilesZ)), 14);
+    const int tileBits = static_cast<std::int64_t>(tilesX) * tilesZ > (1 << 14)
+                             ? 14
+                             : Log2Ceil(static_cast<unsigned>(tilesX * tilesZ));
     const int polyBits = 22 - tileBits;
     dtNavMeshParams params{};
     rcVcopy(params.orig, bmin);
@@ -252,7 +268,7 @@ NavMeshBuilder::Result NavMeshBuilder::Build(const NavGeometry& geo,
     params.tileHeight = params.tileWidth;
     params.maxTiles = 1 << tileBits;
     params.maxPolys = 1 << polyBits;
-    if (tilesX * tilesZ > params.maxTiles) {
+    if (static_cast<std::int64_t>(tilesX) * tilesZ > params.maxTiles) {
         result.error = "too many tiles: raise tileSize or voxelSize";
         return result;
     }

@@ -4,8 +4,11 @@
 
 #include <cmath>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/Rigidbody.h"
 #include "tests/support/NavFloor.h"
@@ -258,6 +261,62 @@ TEST(NavMeshAgentTest, TwoRunsOfTheSameCrowdWalkTheSameWay) {
         return at;
     };
     EXPECT_EQ(run(), run());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NavMeshBuilderTest, GeometryOrSettingsFromABadSceneAreRefusedNotBuilt) {
+    const float nan = std::nanf("");
+    struct Case {
+        const char* what;
+        glm::vec3 size;
+        glm::vec3 at;
+        engine::NavBuildSettings settings;
+        const char* error;
+    };
+    engine::NavBuildSettings tinyCells;
+    tinyCells.voxelSize = 0.001f;
+    engine::NavBuildSettings hugeTiles;
+    hugeTiles.tileSize = 100000;
+    engine::NavBuildSettings noHeight;
+    noHeight.agentHeight = 0.0f;
+    engine::NavBuildSettings nanRadius;
+    nanRadius.agentRadius = nan;
+    const Case cases[] = {
+        {"a size that is not a number", {nan, 1, 10}, {0, 0, 0}, {}, "geometry out of range"},
+        {"a floor 1000 km wide", {1e6f, 1, 10}, {0, 0, 0}, {}, "geometry out of range"},
+        {"far away", {10, 1, 10}, {0, 1e9f, 0}, {}, "geometry out of range"},
+        {"cells of a millimetre", {10, 1, 10}, {0, 0, 0}, tinyCells, "settings out of range"},
+        {"tiles of 100,000 cells", {10, 1, 10}, {0, 0, 0}, hugeTiles, "settings out of range"},
+        {"a walker of no height", {10, 1, 10}, {0, 0, 0}, noHeight, "settings out of range"},
+        {"a radius that is not a number",
+         {10, 1, 10},
+         {0, 0, 0},
+         nanRadius,
+         "settings out of range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::NavGeometry geo;
+        geo.AddBox(glm::scale(glm::translate(glm::mat4(1.0f), c.at), c.size));
+        const auto built = engine::NavMeshBuilder::Build(geo, c.settings);
+        EXPECT_FALSE(built.mesh);
+        EXPECT_NE(built.error.find(c.error), std::string::npos) << built.error;
+    }
+}
+
+TEST(NavMeshBuilderTest, AFloorWiderThanTheTilesAllowIsRefused) {
+    // 8 km at the smallest cell and tile: more tiles than a polygon reference can count.
+    engine::NavBuildSettings s;
+    s.voxelSize = 0.05f;
+    s.tileSize = 16;
+    engine::NavGeometry geo;
+    geo.AddBox(glm::scale(glm::mat4(1.0f), glm::vec3(8000.0f, 1.0f, 8000.0f)));
+    const auto built = engine::NavMeshBuilder::Build(geo, s);
+    EXPECT_FALSE(built.mesh);
+    EXPECT_NE(built.error.find("too many tiles"), std::string::npos) << built.error;
 }
 
 }  // namespace
