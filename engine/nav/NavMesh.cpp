@@ -31,6 +31,18 @@ dtCrowdAgentParams DetourParams(const NavMesh::AgentParams& p) {
 glm::vec3 Vec(const float* v) {
     return {v[0], v[1], v[2]};
 }
+
+// The polygon nearest to p within reach, and the point of it nearest to p; 0 for none.
+dtPolyRef NearestPoly(const dtNavMeshQuery& query, const dtQueryFilter* filter, const glm::vec3& p,
+                      const glm::vec3& reach, glm::vec3& out) {
+    dtPolyRef ref = 0;
+    float nearest[3];
+    const float half[3] = {reach.x, reach.y, reach.z};
+    const float pos[3] = {p.x, p.y, p.z};
+    if (dtStatusFailed(query.findNearestPoly(pos, half, filter, &ref, nearest))) return 0;
+    if (ref) out = Vec(nearest);
+    return ref;
+}
 }  // namespace
 
 NavMesh::NavMesh(DetourMeshPtr mesh, int maxAgents) : mesh_(std::move(mesh)) {
@@ -57,15 +69,7 @@ NavMesh::~NavMesh() {
 }
 
 bool NavMesh::NearestPoint(const glm::vec3& p, glm::vec3& out, const glm::vec3& reach) const {
-    dtPolyRef ref = 0;
-    float nearest[3];
-    const float half[3] = {reach.x, reach.y, reach.z};
-    const float pos[3] = {p.x, p.y, p.z};
-    if (dtStatusFailed(query_->findNearestPoly(pos, half, crowd_->getFilter(0), &ref, nearest)) ||
-        !ref)
-        return false;
-    out = Vec(nearest);
-    return true;
+    return NearestPoly(*query_, crowd_->getFilter(0), p, reach, out) != 0;
 }
 
 int NavMesh::polygonCount() const {
@@ -140,14 +144,10 @@ void NavMesh::SetParams(int agent, const AgentParams& params) {
 }
 
 bool NavMesh::RequestMove(int agent, const glm::vec3& target) {
-    dtPolyRef ref = 0;
-    float nearest[3];
-    const float half[3] = {kReach.x, kReach.y, kReach.z};
-    const float pos[3] = {target.x, target.y, target.z};
-    if (dtStatusFailed(query_->findNearestPoly(pos, half, crowd_->getFilter(0), &ref, nearest)) ||
-        !ref)
-        return false;
-    return crowd_->requestMoveTarget(agent, ref, nearest);
+    glm::vec3 on;
+    const dtPolyRef ref = NearestPoly(*query_, crowd_->getFilter(0), target, kReach, on);
+    const float pos[3] = {on.x, on.y, on.z};
+    return ref && crowd_->requestMoveTarget(agent, ref, pos);
 }
 
 void NavMesh::ResetMove(int agent) {
