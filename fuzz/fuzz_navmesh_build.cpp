@@ -2,6 +2,7 @@
 // (scenes are outside data): boxes of any size, turn and place, and any agent. Beyond not
 // crashing, a build either makes a mesh or says why not, and the mesh holds the polygons
 // the build counted.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -32,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.agentClimb = Take(data, size);
     s.agentSlope = Take(data, size);
     s.voxelSize = Take(data, size);
-    s.tileSize = static_cast<int>(Take(data, size));
+    const float tile = Take(data, size);
+    s.tileSize = std::abs(tile) < 1e6f ? static_cast<int>(tile) : 0;
     // Small levels only, so that one input builds in a moment.
     if (s.voxelSize != 0 && s.voxelSize < 0.2f) s.voxelSize = 0.2f;
     engine::NavGeometry geo;
