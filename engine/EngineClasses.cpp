@@ -19,6 +19,8 @@
 #include "engine/kits/vehicle/VehicleController.h"
 #include "engine/kits/vehicle/VehicleDashboard.h"
 #include "engine/kits/vehicle/VehicleSettings.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
@@ -81,6 +83,8 @@ void RegisterEngineClasses(Registry& registry) {
     registry.Add<Rigidbody2D>("engine::Rigidbody2D");
     registry.Add<CircleCollider2D>("engine::CircleCollider2D");
     registry.Add<BoxCollider2D>("engine::BoxCollider2D");
+    registry.Add<NavMeshSurface>("engine::NavMeshSurface");
+    registry.Add<NavMeshAgent>("engine::NavMeshAgent");
 }
 
 }  // namespace engine

@@ -32,7 +32,8 @@ const engine::Registry& Game::Classes() {
     return registry;
 }
 
-Game::Game(const Options& options) : world_(std::make_unique<engine::World>(Classes())) {
+Game::Game(const Options& options)
+    : world_(std::make_unique<engine::World>(Classes())), showNavMesh_(options.showNavMesh) {
     if (options.logSink) world_->log().AddSink(options.logSink);
     if (options.assetSource)
         world_->scenes().SetAssets(engine::AssetFiles(options.assetSource));

@@ -25,6 +25,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/gl/FontCache.h"
+#include "engine/render/gl/NavMeshPainter.h"
 #include "engine/render/gl/ShaderProgram.h"
 #include "engine/render/gl/TextureCache.h"
 #include "engine/render/gl/UiPainter.h"
@@ -199,6 +200,8 @@ struct Renderer::Impl {
     TextureCache textures;
     FontCache fonts;
     UiPainter ui;
+    NavMeshPainter navMesh;
+    bool showNavMesh = false;
     Viewport viewport;
     RenderStats stats;
 
@@ -615,6 +618,7 @@ void Renderer::Draw(World& world, int width, int height) {
     glClearColor(background.x, background.y, background.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     if (camera) d.DrawScene(world, *camera);
+    if (camera && d.showNavMesh) d.navMesh.Draw(world, CameraMath::ViewProjection(*camera, v));
 
     // The UI gets the letterboxed viewport, scissored to it, no depth test, straight-alpha
     // blending and no culling.
@@ -658,6 +662,11 @@ void Renderer::ForgetGpuObjects() {
     d.textures.ForgetGpuObjects();
     d.fonts.ForgetGpuObjects();
     d.ui.ForgetGpuObjects();
+    d.navMesh.ForgetGpuObjects();
+}
+
+void Renderer::setShowNavMesh(bool on) {
+    impl_->showNavMesh = on;
 }
 
 }  // namespace engine
