@@ -6,6 +6,7 @@
 #include "frontend/levelmanager.h"
 #include "frontend/lvl.h"
 #include "frontend/menu.h"
+#include "frontend/selectmap.h"
 #include "frontend/settings.h"
 #include "frontend/share.h"
 #include "frontend/splashgame.h"
@@ -21,6 +22,7 @@ void RegisterFrontendClasses(engine::Registry& registry) {
     registry.Add<menu>("frontend::menu");
     registry.Add<share>("frontend::share");
     registry.Add<settings>("frontend::settings");
+    registry.Add<selectmap>("frontend::selectmap");
 }
 
 }  // namespace frontend
