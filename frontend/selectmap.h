@@ -9,6 +9,8 @@ namespace frontend {
 
 class selectmap : public engine::Behaviour {
   public:
+    // The map is drawn upright: the phone turns to portrait.
+    void Start() override;
     void back();
 
     static void Describe(engine::ClassBuilder<selectmap>& c) { c.op("back", &selectmap::back); }

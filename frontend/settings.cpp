@@ -45,7 +45,7 @@ void settings::Start() {
     // A checkpoint's glow is the see-through mesh it carries.
     for (engine::MeshRenderer* mesh : SceneComponents<engine::MeshRenderer>())
         if (mesh->gameObject().parent() && mesh->gameObject().parent()->tag() == "CP" &&
-            mesh->color.a < 1.0f)
+            mesh->color.w < 1.0f)
             glows_.push_back({engine::Ref(mesh), mesh->color});
     ApplyToScene();
     ShowValues();
@@ -134,7 +134,7 @@ void settings::ApplyToScene() {
     }
     for (Glow& g : glows_) {
         if (!g.mesh) continue;
-        g.mesh->color = blind ? glm::vec4(glm::vec3(targetColour), g.colour.a) : g.colour;
+        g.mesh->color = blind ? glm::vec4(glm::vec3(targetColour), g.colour.w) : g.colour;
     }
     for (engine::FollowCamera* camera : SceneComponents<engine::FollowCamera>())
         camera->invertLook = values_.invertLook;
