@@ -17,6 +17,15 @@ std::string Percent(float v) {
     return std::to_string(static_cast<int>(std::lround(v * 100.0f))) + "%";
 }
 
+// By name, so that the front end does not depend on the checkpoints' subsystem.
+bool IsCheckpoint(const engine::GameObject* go) {
+    if (!go) return false;
+    if (go->CompareTag("CP")) return true;
+    for (const auto& c : go->components())
+        if (c->ClassName() == "mission::CheckPointSystem") return true;
+    return false;
+}
+
 void Show(engine::Ref<engine::Text>& label, const std::string& text) {
     if (label) label->text = text;
 }
@@ -38,14 +47,15 @@ std::vector<T*> settings::SceneComponents() const {
 }
 
 void settings::Start() {
-    values_ = GameSettings::Read(*world().Service<engine::KeyValueStore>(), nullptr);
+    // A bare world without a store has the defaults, and keeps changes for the scene only.
+    if (auto* store = world().Service<engine::KeyValueStore>())
+        values_ = GameSettings::Read(*store, nullptr);
     for (engine::HudNavigationSystem* nav : SceneComponents<engine::HudNavigationSystem>())
         navs_.push_back({engine::Ref(nav), nav->markerColor, nav->minimapTargetColor,
                          nav->minimapVehicleColor});
     // A checkpoint's glow is the see-through mesh it carries.
     for (engine::MeshRenderer* mesh : SceneComponents<engine::MeshRenderer>())
-        if (mesh->gameObject().parent() && mesh->gameObject().parent()->tag() == "CP" &&
-            mesh->color.w < 1.0f)
+        if (IsCheckpoint(mesh->gameObject().parent()) && mesh->color.w < 1.0f)
             glows_.push_back({engine::Ref(mesh), mesh->color});
     ApplyToScene();
     ShowValues();
@@ -114,10 +124,10 @@ void settings::invertlook() {
 }
 
 void settings::Change(const std::function<std::string(GameSettings&)>& edit) {
-    engine::KeyValueStore& store = *world().Service<engine::KeyValueStore>();
-    values_ = GameSettings::Read(store, nullptr);
+    auto* store = world().Service<engine::KeyValueStore>();
+    if (store) values_ = GameSettings::Read(*store, nullptr);
     const std::string what = edit(values_);
-    values_.Write(store);
+    if (store) values_.Write(*store);
     values_.ApplyToGame(world());
     ApplyToScene();
     ShowValues();

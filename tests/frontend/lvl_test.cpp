@@ -88,6 +88,7 @@ TEST(LevelChooserTest, ReturnsToTheLevelSelectionWhenTheLevelCannotBeShown) {
             f.store().SetInt("key", c.stored);
         f.LoadSceneJson("1", std::string(R"({"objects": [
             {"name": "Level1", "active": false},
+            {"name": "Level2", "active": false},
             {"name": "Level3", "active": false},
             {"name": "Chooser", "components": [{"type": "frontend::lvl", "fields": {"lvls": )") +
                                  c.lvls + "}}]}]}");

@@ -220,4 +220,14 @@ TEST_F(SettingsPopupTest, ANewSceneStartsWithTheStoredScheme) {
     EXPECT_TRUE(camera->invertLook);
 }
 
+TEST_F(SettingsPopupTest, AWorldWithoutAStoreKeepsChangesForTheSceneOnly) {
+    f.world().SetService<engine::KeyValueStore>(nullptr);
+    frontend::settings& s = Make();
+    s.musicdown();
+    EXPECT_EQ(label->text, "Music 90%");
+    EXPECT_NEAR(f.audio().GroupVolume(engine::AudioGroup::Music), 0.9f, 1e-6f);
+    f.world().SetService<engine::KeyValueStore>(&f.store());
+    EXPECT_FALSE(f.store().HasKey("music_volume"));
+}
+
 }  // namespace
