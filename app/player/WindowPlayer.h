@@ -46,6 +46,7 @@ class WindowPlayer {
     int Finger(SDL_FingerID id);
     glm::vec2 FingerPoint(const SDL_TouchFingerEvent& e) const;
     void ToggleFullscreen();
+    void ApplyFullscreen();
     // The volume keys; true when the key was one of them.
     bool VolumeKey(SDL_Keycode key);
 

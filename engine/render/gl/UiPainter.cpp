@@ -12,6 +12,7 @@
 #include "engine/kits/Joystick.h"
 #include "engine/kits/SquaredScreenFader.h"
 #include "engine/kits/ads/HouseAds.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/gl/FontCache.h"
 #include "engine/render/gl/Renderer.h"
 #include "engine/render/gl/SpeechBubblePainter.h"
@@ -653,6 +654,8 @@ int UiPainter::Draw(World& world, const Viewport& viewport) {
         world.log().Error("UI: " + p.fonts.error());
     }
     p.time = static_cast<float>(world.time().realtimeSinceStartup());
+    const Screen* screenService = world.Service<Screen>();
+    const float textScale = screenService ? screenService->textScale() : 1.0f;
     const glm::vec2 screen(static_cast<float>(viewport.width), static_cast<float>(viewport.height));
     const UiLayout layout = UiLayout::Compute(world, screen);
     const auto& nodes = layout.nodes();
@@ -705,11 +708,11 @@ int UiPainter::Draw(World& world, const Viewport& viewport) {
         if (const auto* text = go.GetComponent<Text>(); text && text->isActiveAndEnabled()) {
             glm::vec4 colour = text->color;
             colour.w *= in.alpha * (button ? tint.w : 1.0f);
-            float size = static_cast<float>(text->fontSize) * node.scale;
+            float size = static_cast<float>(text->fontSize) * node.scale * textScale;
             if (text->bestFit)
                 size = p.FittedSize(text->text, r, size,
-                                    static_cast<float>(text->minFontSize) * node.scale, text->wrap,
-                                    text->bold);
+                                    static_cast<float>(text->minFontSize) * node.scale * textScale,
+                                    text->wrap, text->bold);
             p.Label(text->text, r, size, colour, text->AlignmentFraction(), text->wrap, text->bold,
                     text->shadow);
         }
