@@ -179,15 +179,14 @@ def flowers(seed=4):
 
 
 def row_panel():
-    # The objective list's rows in the popup: a dark card with a tick box on the left.
+    # The objective list's rows in the popup: a dark card with a light rim and an amber
+    # mark down its left edge, clear of the row's text.
     def px(x, y):
         edge = min(x, 255 - x, y, 63 - y)
         if edge < 2:
             return (120, 150, 220, 255)
-        if 12 <= x <= 40 and 18 <= y <= 46:
-            if x in (12, 13, 39, 40) or y in (18, 19, 45, 46):
-                return (255, 200, 90, 255)
-            return (30, 38, 64, 255)
+        if 4 <= x <= 8 and 10 <= y <= 53:
+            return (255, 190, 80, 255)
         return mix((52, 66, 108), (36, 46, 80), y / 63) + (235,)
 
     return px

@@ -4,10 +4,14 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/platform/AssetFiles.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UiLayout.h"
+#include "engine/ui/UiPointer.h"
 #include "flow/ControlObjectives.h"
 #include "flow/ControlsShift.h"
 #include "flow/CursorLockHide.h"
@@ -259,6 +263,44 @@ TEST_F(ObjectivePopupTest, AnItemTemplateWhoseFirstChildHasNoImageIsASceneError)
     EXPECT_EQ(w.log().Count("'Image' not set"), 1u);
     EXPECT_TRUE(background->sprite.empty());
     EXPECT_TRUE(list->IsPinned());
+}
+
+// The shipped HUD: with the list pinned open by the popup, the player's presses still reach
+// the popup's close button and the HUD's other buttons.
+TEST(ObjectivePopupHudTest, ThePopupOpensFromTheHudAndItsCloseButtonTakesThePress) {
+    testing_support::TestWorld w;
+    w->scenes().SetAssets(engine::AssetFiles());
+    w.LoadSceneJson("1", R"({"objects": [{"name": "GameManager", "template": "hud"}]})");
+    w.Object("GameManager/HUD/ObjectiveList")
+        .GetComponent<engine::Dropdown>()
+        ->AddOptions({"Wake up", "Brush your teeth", "Breakfast"});
+    w.Frames(1);
+    // In play: the start button has shown the HUD.
+    w.Object("GameManager/HUD").GetComponent<engine::Canvas>()->setEnabled(true);
+    const glm::vec2 screen(1280, 720);
+    engine::UiPointer pointer;
+    auto click = [&](const std::string& path) {
+        const engine::UiLayout layout = engine::UiLayout::Compute(w.world(), screen);
+        const engine::UiLayout::Node* node = layout.Find(w.Object(path));
+        ASSERT_NE(node, nullptr) << path;
+        const glm::vec2 at = node->rect.centre();
+        pointer.PointerDown(w.world(), at, screen, 0);
+        pointer.PointerUp(w.world(), at, screen, 0);
+        w.Frames(1);
+    };
+    engine::GameObject& popup = w.Object("GameManager/HUD/ObjectivesPopup");
+    const auto& list = *w.Object("GameManager/HUD/ObjectiveList").GetComponent<engine::Dropdown>();
+    click("GameManager/HUD/ObjectivesButton");
+    w.Frames(1);
+    ASSERT_TRUE(popup.activeSelf());
+    EXPECT_TRUE(list.IsPinned());
+    EXPECT_EQ(w.Object("GameManager/HUD/ObjectiveList/Template/ItemBackground")
+                  .GetComponent<engine::Image>()
+                  ->sprite.name,
+              "objective_row");
+    click("GameManager/HUD/ObjectivesPopup/CloseButton");
+    EXPECT_FALSE(popup.activeSelf());
+    EXPECT_FALSE(list.IsExpanded());
 }
 
 // Scene files that carry materials, as the levels do.
