@@ -11,8 +11,11 @@ void Lvl4scr::Start() {
 }
 
 void Lvl4scr::win() {
-    engine::Ref<mission::GameManagerBase>(gamemanager->GetComponent<mission::GameManagerBase>())
-        ->onSuccess();
+    const engine::Ref<mission::GameManagerBase> gm(
+        gamemanager->GetComponent<mission::GameManagerBase>());
+    // A level already failed (or won) by an outcome volume is not won again by the clock.
+    if (gm->outcomeReported) return;
+    gm->onSuccess();
 }
 
 }  // namespace flow

@@ -1,5 +1,5 @@
 // Flag day: the flag's animator is switched on when the level starts, and the level is
-// won 12 seconds later, whatever the player does meanwhile.
+// won 12 seconds later, whatever the player does meanwhile, unless it has already ended.
 #pragma once
 
 #include "engine/core/Behaviour.h"

@@ -1,5 +1,6 @@
-// An outcome volume: the player walking into it wins the level (`go` true) or fails it.
-// Anything else that comes in, the car or a prop, is ignored.
+// An outcome volume: the player walking into it wins the level (`go` true) or fails it,
+// once the level has no outcome yet. Anything else that comes in, the car or a prop, is
+// ignored.
 #pragma once
 
 #include "engine/core/Behaviour.h"

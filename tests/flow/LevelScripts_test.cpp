@@ -142,20 +142,52 @@ TEST_F(FlagDayTest, AnOutcomeVolumeAnswersThePlayerOnlyAndEveryEntryOfIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tag) + (c.go ? " into a winning bed" : " into a losing bed"));
         outcome().successes = outcome().fails = 0;
+        outcome().outcomeReported = false;
         volume->go = c.go;
         engine::BoxCollider& body = Body(c.tag);
         volume->OnTriggerEnter(body);
         EXPECT_EQ(outcome().successes, c.successes);
         EXPECT_EQ(outcome().fails, c.fails);
     }
-    // In, out and in again: a second outcome.
+    // In, out and in again: the level has its outcome, the second entry reports nothing.
     outcome().successes = 0;
+    outcome().outcomeReported = false;
     volume->go = true;
     engine::BoxCollider& player = Body("Player");
     volume->OnTriggerEnter(player);
     volume->OnTriggerExit(player);
     volume->OnTriggerEnter(player);
-    EXPECT_EQ(outcome().successes, 2);
+    EXPECT_EQ(outcome().successes, 1);
+    EXPECT_EQ(outcome().fails, 0);
+}
+
+TEST_F(FlagDayTest, ALevelFailedInALosingBedIsNotWonByTheFlagAndAWonOneNotFailedByABed) {
+    f.RunFor(flow::Lvl4scr::kWinAfter - 1.0);
+    volume->go = false;
+    volume->OnTriggerEnter(Body("Player"));
+    EXPECT_EQ(outcome().fails, 1);
+    f.RunFor(2.0);
+    EXPECT_EQ(outcome().successes, 0);  // the failed level unlocks nothing
+
+    LevelFixture g;
+    testing_support::LevelOptions o;
+    o.realGameManager = false;
+    g.Build(o);
+    auto* flag =
+        g.world().CreateGameObject("FlagDay", g.level().root).AddComponent<flow::Lvl4scr>();
+    engine::GameObject& pole = g.world().CreateGameObject("Flag", g.level().root);
+    pole.AddComponent<engine::Animator>();
+    flag->gamemanager = g.level().gameManagerObject;
+    flag->flaganimator = &pole;
+    auto* bed = g.world().CreateGameObject("Roses", g.level().root).AddComponent<flow::Lvl6scr>();
+    bed->gamemanager = g.level().gameManagerObject;
+    g.Begin();
+    g.RunFor(flow::Lvl4scr::kWinAfter + 0.1);
+    ASSERT_EQ(g.level().outcome->successes, 1);
+    engine::GameObject& walker = g.world().CreateGameObject("Walker");
+    walker.setTag("Player");
+    bed->OnTriggerEnter(*walker.AddComponent<engine::BoxCollider>());
+    EXPECT_EQ(g.level().outcome->fails, 0);
 }
 
 class EventCameraTest : public ::testing::Test {
