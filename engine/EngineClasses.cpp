@@ -31,6 +31,7 @@
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/reflect/Registry.h"
 #include "engine/render/Light.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
@@ -48,6 +49,7 @@ void RegisterEngineClasses(Registry& registry) {
     registry.Add<Transform>("engine::Transform");
     registry.Add<Camera>("engine::Camera");
     registry.Add<MeshRenderer>("engine::MeshRenderer");
+    registry.Add<Material>("engine::Material");
     registry.Add<Light>("engine::Light");
     registry.Add<SpriteRenderer>("engine::SpriteRenderer");
     registry.Add<TextMesh>("engine::TextMesh");

@@ -35,6 +35,11 @@ void WindowPlayer::UpdateSound() {
 }
 
 void WindowPlayer::ApplyCursorLock() {
+    const bool visible = game_.platform().cursorVisible();
+    if (visible != cursorVisible_) {
+        cursorVisible_ = visible;
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    }
     const bool locked = game_.platform().cursorLocked();
     if (locked == cursorLocked_) return;
     cursorLocked_ = locked;

@@ -341,17 +341,19 @@ void Renderer::Impl::AddMesh(const MeshRenderer& r, const glm::mat4& model, cons
         return;
     }
     GLuint texture = textures.White();
-    if (!r.texture.empty()) {
-        if (const TextureCache::Texture* t = textures.Get(r.texture))
+    const std::string& name = r.ShownTexture();
+    if (!name.empty()) {
+        if (const TextureCache::Texture* t = textures.Get(name))
             texture = t->id;
-        else if (missingTextures.insert(r.texture).second && log)
-            log->Warning("MeshRenderer on " + r.gameObject().Path() + ": no texture \"" +
-                         r.texture + "\" (assets/textures/" + r.texture + ".png)");
+        else if (missingTextures.insert(name).second && log)
+            log->Warning("MeshRenderer on " + r.gameObject().Path() + ": no texture \"" + name +
+                         "\" (assets/textures/" + name + ".png)");
     }
     const Transform& eye = camera.transform();
+    const glm::vec4 colour = r.ShownColor();
     Item item{mesh, texture, glm::dot(centre - eye.position(), eye.forward()), 0,
-              MakeInstance(model, r.color)};
-    (r.color.w < 1.0f ? transparent : opaque).push_back(item);
+              MakeInstance(model, colour)};
+    (colour.w < 1.0f ? transparent : opaque).push_back(item);
     ++stats.meshes;
 }
 

@@ -433,8 +433,21 @@ struct UiPainter::Impl {
         const UiRect all{last.min, first.max};
         Shadow(all, 14 * px, 14 * px, 0.45f);
         Box(all, Rgb(0.12f, 0.14f, 0.22f, 0.96f), 14 * px);
+        // The item template's looks: its first child's image behind each row, the item
+        // text's colour and size for the row's text.
+        const Text* itemText = d.itemText.Get();
+        const Image* rowImage = nullptr;
+        if (itemText)
+            if (const GameObject* item = itemText->gameObject().parent();
+                item && !item->children().empty())
+                rowImage = item->children().front()->GetComponent<Image>();
+        const glm::vec4 textColour = itemText ? itemText->color : Rgb(1, 1, 1, 1);
+        const float textSize = itemText ? static_cast<float>(itemText->fontSize) : 24.0f;
         for (int i = 0; i < count; ++i) {
             const UiRect row = UiLayout::OptionRect(node, i);
+            if (rowImage)
+                DrawImage(*rowImage, node, {row.min + 3 * px, row.max - 3 * px}, glm::vec4(1.0f),
+                          false, nullptr);
             if (i == d.value())
                 Box({row.min + 4 * px, row.max - 4 * px}, Rgb(1.0f, 0.62f, 0.2f, 0.35f), 10 * px);
             if (i > 0)
@@ -444,8 +457,8 @@ struct UiPainter::Impl {
             // A long objective wraps, then shrinks, inside its row.
             const std::string& option = d.options[static_cast<std::size_t>(i)].text;
             const UiRect room{inset.min + glm::vec2(0, 4 * px), inset.max - glm::vec2(0, 4 * px)};
-            Label(option, room, FittedSize(option, room, 24 * px, 14 * px, true, false),
-                  Rgb(1, 1, 1, 1), {0.0f, 0.5f}, true, false, false);
+            Label(option, room, FittedSize(option, room, textSize * px, 14 * px, true, false),
+                  textColour, {0.0f, 0.5f}, true, false, false);
         }
     }
 
