@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 #include "engine/reflect/FieldCodec.h"
@@ -16,6 +17,7 @@ constexpr int kMaxDepth = 6;
 // Far more than a look or an icon needs; keeps a hostile file cheap to refuse.
 constexpr std::size_t kMaxIconParts = 64;
 constexpr double kMaxPixels = 1000.0;
+constexpr int kMaxLikes = 8;
 constexpr float kDegrees = 3.14159265f / 180.0f;
 
 struct Fault {
@@ -96,13 +98,15 @@ std::optional<UiLooks::Shape> ShapeNamed(const std::string& s) {
     return std::nullopt;
 }
 
-Maybe ReadLook(const json& j, const std::string& at, UiLooks::Look& out) {
-    if (!j.is_object()) return Fault{at, "expected an object, got " + JsonTypeName(j)};
-    bool hasShape = false;
+// `out` holds the look it is like, if any, so only the keys given change.
+Maybe ReadLook(const json& j, const std::string& at, bool based, UiLooks::Look& out) {
+    bool hasShape = based;
     for (const auto& [key, v] : j.items()) {
         const std::string where = at + "." + key;
         Maybe f;
-        if (key == "shape") {
+        if (key == "like") {
+            continue;  // taken before
+        } else if (key == "shape") {
             std::string s;
             if ((f = Name(v, where, s))) return f;
             const auto shape = ShapeNamed(s);
@@ -172,7 +176,7 @@ Maybe ReadLook(const json& j, const std::string& at, UiLooks::Look& out) {
         }
         if (f) return f;
     }
-    if (!hasShape) return Fault{at, "missing \"shape\""};
+    if (!hasShape) return Fault{at, "missing \"shape\" (or \"like\")"};
     return std::nullopt;
 }
 
@@ -350,20 +354,44 @@ UiLooksResult UiLooks::Parse(std::string_view text, std::string_view fileName) {
             return fail(key, "unknown key (expected looks, icons, bubbles or advert)");
         }
     }
-    if (looks)
-        for (const auto& [name, j] : looks->items()) {
-            const std::string at = "looks." + name;
-            if (!ValidName(name))
-                return fail(at, "a look name is 1 to 64 letters, digits, _ or a closing #");
-            if (const auto hash = name.find('#');
-                hash != std::string::npos && hash + 1 != name.size())
-                return fail(at, "a # stands only at the end of a look name");
-            Look look;
-            if (auto f = ReadLook(j, at, look)) return fail(f->where, f->what);
-            if (!look.icon.empty() && !out.icons_.count(look.icon))
-                return fail(at + ".icon", "no icon \"" + look.icon + "\" in icons");
-            out.looks_.emplace(name, std::move(look));
+    // A look may be `like` another one and change only some of its keys; the one it is
+    // like is read first, along a chain no longer than kMaxLikes.
+    std::map<std::string, int> chain;  // how many looks a look is like, one through another
+    std::function<Maybe(const std::string&, int)> readLook = [&](const std::string& name,
+                                                                 int depth) -> Maybe {
+        if (out.looks_.count(name)) return std::nullopt;
+        const std::string at = "looks." + name;
+        if (!ValidName(name))
+            return Fault{at, "a look name is 1 to 64 letters, digits, _ or a closing #"};
+        if (const auto hash = name.find('#'); hash != std::string::npos && hash + 1 != name.size())
+            return Fault{at, "a # stands only at the end of a look name"};
+        const json& j = (*looks)[name];
+        if (!j.is_object()) return Fault{at, "expected an object, got " + JsonTypeName(j)};
+        Look look;
+        const auto like = j.find("like");
+        if (like != j.end()) {
+            std::string base;
+            if (auto f = Name(*like, at + ".like", base)) return f;
+            if (base == name || !looks->contains(base))
+                return Fault{at + ".like", "no other look \"" + base + "\" in looks"};
+            if (depth >= kMaxLikes)
+                return Fault{at + ".like", "more than " + std::to_string(kMaxLikes) +
+                                               " looks like one another in a chain (or a ring)"};
+            if (auto f = readLook(base, depth + 1)) return f;
+            if (chain[name] = chain[base] + 1; chain[name] > kMaxLikes)
+                return Fault{at + ".like", "more than " + std::to_string(kMaxLikes) +
+                                               " looks like one another in a chain (or a ring)"};
+            look = out.looks_.at(base);
         }
+        if (auto f = ReadLook(j, at, like != j.end(), look)) return f;
+        if (!look.icon.empty() && !out.icons_.count(look.icon))
+            return Fault{at + ".icon", "no icon \"" + look.icon + "\" in icons"};
+        out.looks_.emplace(name, std::move(look));
+        return std::nullopt;
+    };
+    if (looks)
+        for (const auto& [name, j] : looks->items())
+            if (auto f = readLook(name, 0)) return fail(f->where, f->what);
     if (!out.advert_.closeIcon.empty() && !out.icons_.count(out.advert_.closeIcon))
         return fail("advert.closeIcon", "no icon \"" + out.advert_.closeIcon + "\" in icons");
     result.looks = std::move(out);

@@ -30,7 +30,16 @@ TEST(UiLooksTest, BadFilesAreRefusedNamingTheFileAndTheKey) {
         {"[1]", "ui/looks.json: expected an object, got an array"},
         {R"({"look": {}})", "ui/looks.json: look: unknown key"},
         {R"({"looks": []})", "looks: expected an object, got an array"},
-        {R"({"looks": {"a": {}}})", "looks.a: missing \"shape\""},
+        {R"({"looks": {"a": {}}})", "looks.a: missing \"shape\" (or \"like\")"},
+        {R"({"looks": {"a": {"like": "b"}}})", "looks.a.like: no other look \"b\" in looks"},
+        {R"({"looks": {"a": {"like": "a"}}})", "looks.a.like: no other look \"a\""},
+        {R"({"looks": {"a": {"like": 1}}})", "looks.a.like: expected a string, got an integer"},
+        {R"({"looks": {"a": {"like": "b"}, "b": {"like": "a"}}})",
+         "like: more than 8 looks like one another in a chain (or a ring)"},
+        {R"({"looks": {"a": {"like": "b", "colour": [2, 0, 0]}, "b": {"shape": "panel"}}})",
+         "looks.a.colour: expected 3 or 4"},
+        {R"({"looks": {"a": {"like": "b"}, "b": {"shape": "star"}}})",
+         "looks.b.shape: unknown shape"},
         {R"({"looks": {"a": {"shape": "star"}}})", "looks.a.shape: unknown shape \"star\""},
         {R"({"looks": {"a": {"shape": "panel", "colour": [1, 0]}}})",
          "looks.a.colour: expected 3 or 4 numbers from 0 to 1"},
@@ -120,6 +129,30 @@ TEST(UiLooksTest, ALookIsFoundByTheLastPartOfTheSpriteNameOrItsNumberedStem) {
     EXPECT_EQ(UiLooks::NameNumber("level12"), 12);
     EXPECT_EQ(UiLooks::NameNumber("level"), 0);
     EXPECT_EQ(UiLooks::NameNumber("level1234567"), 0);  // too long to be a level
+}
+
+TEST(UiLooksTest, ALookLikeAnotherChangesOnlyTheKeysItGives) {
+    const UiLooks looks = Read(R"({"looks": {
+        "red": {"like": "base", "colour": [1, 0, 0]},
+        "base": {"shape": "raised", "colour": [0, 0, 1], "lift": 4, "icon": "x"},
+        "plain": {"like": "red", "shape": "panel"}},
+        "icons": {"x": [{"circle": [0, 0], "radius": 1}]}})");
+    const UiLooks::Look& red = looks.looks().at("red");
+    EXPECT_EQ(red.shape, UiLooks::Shape::Raised);
+    EXPECT_EQ(red.colour, glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(red.lift, 4.0f);
+    EXPECT_EQ(red.icon, "x");
+    const UiLooks::Look& plain = looks.looks().at("plain");
+    EXPECT_EQ(plain.shape, UiLooks::Shape::Panel);
+    EXPECT_EQ(plain.colour, glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(looks.looks().at("base").colour, glm::vec4(0, 0, 1, 1));
+    // A chain of eight is allowed, a ninth link is not.
+    std::string chain = R"({"looks": {"l0": {"shape": "none"})";
+    for (int i = 1; i <= 8; ++i)
+        chain += ", \"l" + std::to_string(i) + "\": {\"like\": \"l" + std::to_string(i - 1) + "\"}";
+    EXPECT_TRUE(UiLooks::Parse(chain + "}}", "ui/looks.json").looks);
+    chain += R"(, "l9": {"like": "l8"})";
+    EXPECT_FALSE(UiLooks::Parse(chain + "}}", "ui/looks.json").looks);
 }
 
 TEST(UiLooksTest, UnsetValuesTakeTheirDefaultsAndAnglesAreInDegrees) {
