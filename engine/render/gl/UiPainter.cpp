@@ -227,7 +227,7 @@ struct UiPainter::Impl {
         warned.clear();
         if (!file->error.empty())
             w.log().Write(file->missing ? LogLevel::Warning : LogLevel::Error,
-                              "UI: " + file->error + "; images without a picture are plain panels");
+                          "UI: " + file->error + "; images without a picture are plain panels");
     }
 
     void DrawImage(const Image& image, const UiLayout::Node& node, UiRect r, glm::vec4 tint,
@@ -279,6 +279,9 @@ struct UiPainter::Impl {
         const float radius = look.radius.In(px, h, m);
         const float iconSize = look.iconSize.In(px, h, m);
         const glm::vec4 ink = look.ink * alpha;
+        auto shadow = [&](const UiRect& box, float corner) {
+            if (look.shadow > 0) Shadow(box, corner, look.shadow * px, look.shadowAlpha * colour.w);
+        };
         switch (look.shape) {
             case S::None:
                 return;
@@ -299,8 +302,7 @@ struct UiPainter::Impl {
             case S::Panel: {
                 if (look.bandHeight > 0)
                     Box({glm::vec2(-1e4f), glm::vec2(1e4f)}, Rgb(0, 0, 0, 0), 0);  // keeps the run
-                if (look.shadow > 0)
-                    Shadow(r, radius, look.shadow * px, look.shadowAlpha * colour.w);
+                shadow(r, radius);
                 Box(r, Lighter(tone, look.light), Darker(bottom, look.darken), radius, 0, fillClip);
                 if (look.bandHeight > 0) {
                     const UiRect top{{r.min.x, r.max.y - std::min(look.bandHeight * px, h * 0.3f)},
@@ -324,9 +326,7 @@ struct UiPainter::Impl {
             }
             case S::RoundButton: {
                 const float disc = m * 0.5f;
-                if (look.shadow > 0)
-                    Shadow({c - disc, c + disc}, disc, look.shadow * px,
-                           look.shadowAlpha * colour.w);
+                shadow({c - disc, c + disc}, disc);
                 Circle(c, disc, Darker(tone, look.darken));
                 const glm::vec2 face = c + glm::vec2(0, look.lift * px);
                 Circle(face, disc - 3 * px, tone);
@@ -337,8 +337,7 @@ struct UiPainter::Impl {
             case S::Raised: {
                 // A key that stands out of the screen: a shadow, a darker base, and a lit
                 // face raised `lift` pixels above it.
-                if (look.shadow > 0)
-                    Shadow(r, radius, look.shadow * px, look.shadowAlpha * colour.w);
+                shadow(r, radius);
                 Box(r, Darker(tone, look.darken), radius);
                 const UiRect face{r.min + glm::vec2(0, look.lift * px), r.max};
                 Box(face, Lighter(tone, look.light), tone, radius);
@@ -363,9 +362,7 @@ struct UiPainter::Impl {
             }
             case S::Disc: {
                 const float disc = m * 0.5f;
-                if (look.shadow > 0)
-                    Shadow({c - disc, c + disc}, disc, look.shadow * px,
-                           look.shadowAlpha * colour.w);
+                shadow({c - disc, c + disc}, disc);
                 Circle(c, disc, tone);
                 if (look.edgeWidth > 0) Circle(c, disc, look.edge * alpha, look.edgeWidth * px);
                 if (look.innerSize > 0) Circle(c, m * look.innerSize, look.inner * colour);
@@ -378,9 +375,7 @@ struct UiPainter::Impl {
                 return;
             }
             case S::Glyph:
-                if (look.shadow > 0)
-                    Shadow({c - radius, c + radius}, radius, look.shadow * px,
-                           look.shadowAlpha * colour.w);
+                shadow({c - radius, c + radius}, radius);
                 Icon(look.icon, c, iconSize, ink);
                 return;
         }
