@@ -80,7 +80,8 @@ Maybe ReadLength(const json& v, const std::string& where, UiLooks::Length& out) 
     }
     if (!v.is_object() || v.size() != 1)
         return Fault{where, "expected reference pixels, {\"height\": k} or {\"side\": k}"};
-    const auto& [key, value] = *v.items().begin();
+    const std::string key = v.begin().key();
+    const json& value = v.begin().value();
     if (key != "height" && key != "side")
         return Fault{where + "." + key, "unknown key (expected height or side)"};
     out.of = key == "height" ? Of::Height : Of::Side;
