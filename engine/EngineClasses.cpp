@@ -1,5 +1,6 @@
 #include "engine/EngineClasses.h"
 
+#include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/audio/AudioSource.h"
@@ -23,6 +24,9 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/physics2d/BoxCollider2D.h"
+#include "engine/physics2d/CircleCollider2D.h"
+#include "engine/physics2d/Rigidbody2D.h"
 #include "engine/reflect/Registry.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -55,6 +59,7 @@ void RegisterEngineClasses(Registry& registry) {
     registry.Add<AudioSource>("engine::AudioSource");
     registry.Add<AudioManager>("engine::AudioManager");
     registry.Add<Animator>("engine::Animator");
+    registry.Add<Animation>("engine::Animation");
     registry.Add<SquaredScreenFader>("engine::SquaredScreenFader");
     registry.Add<SplashScreen>("engine::SplashScreen");
     registry.Add<Joystick>("engine::Joystick");
@@ -73,6 +78,9 @@ void RegisterEngineClasses(Registry& registry) {
     registry.Add<CapsuleCollider>("engine::CapsuleCollider");
     registry.Add<CharacterController>("engine::CharacterController");
     registry.Add<Rigidbody>("engine::Rigidbody");
+    registry.Add<Rigidbody2D>("engine::Rigidbody2D");
+    registry.Add<CircleCollider2D>("engine::CircleCollider2D");
+    registry.Add<BoxCollider2D>("engine::BoxCollider2D");
 }
 
 }  // namespace engine

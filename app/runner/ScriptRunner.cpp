@@ -10,13 +10,19 @@
 #include "app/runner/ScriptValue.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/CallGuard.h"
+#include "engine/input/TouchPicker.h"
 #include "engine/reflect/ClassInfo.h"
+#include "engine/render/TextMesh.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Text.h"
 
 namespace runner {
 
 namespace {
+
+// The screen a touch is put on, as the window opens and screenshots are taken.
+constexpr glm::vec2 kTouchScreen{1280.0f, 720.0f};
+
 template <class... F>
 struct Overloaded : F... {
     using F::operator()...;
@@ -224,8 +230,13 @@ bool ScriptRunner::Execute(const Command& c) {
             },
             [&](const Touch& t) {
                 auto* go = Resolve(t.target, line);
-                if (go) world_.input().QueueTouch(*go);
-                return go != nullptr;
+                if (!go) return false;
+                // A flat shape is touched where a finger would land on it, so a copy lying
+                // over it takes the touch; anything else is touched straight on.
+                engine::GameObject* touched =
+                    engine::TouchPicker::AtCentreOf(world_, *go, kTouchScreen);
+                world_.input().QueueTouch(touched ? *touched : *go);
+                return true;
             },
             [&](const Key& k) {
                 if (k.action != KeyAction::Up) world_.input().QueueKey(k.name, true);
@@ -291,11 +302,16 @@ bool ScriptRunner::Execute(const Command& c) {
             [&](const ExpectText& e) {
                 auto* go = Resolve(e.target, line);
                 if (!go) return false;
-                const auto* shown = go->GetComponent<engine::Text>();
+                // A UI text, else a 3D text.
+                const std::string* shown = nullptr;
+                if (const auto* ui = go->GetComponent<engine::Text>())
+                    shown = &ui->text;
+                else if (const auto* mesh = go->GetComponent<engine::TextMesh>())
+                    shown = &mesh->text;
                 if (!shown) return Fail(line, FormatTarget(e.target) + " has no text");
-                if (shown->text == e.text) return true;
+                if (*shown == e.text) return true;
                 return Fail(line, "expected " + FormatTarget(e.target) + " to show " +
-                                      QuoteText(e.text) + ", it shows " + QuoteText(shown->text));
+                                      QuoteText(e.text) + ", it shows " + QuoteText(*shown));
             },
             [&](const ExpectStore& e) {
                 auto* store = world_.Service<engine::KeyValueStore>();
