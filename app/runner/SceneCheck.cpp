@@ -13,6 +13,7 @@
 #include "engine/audio/ClipSynth.h"
 #include "engine/scene/JsonReader.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/UiLooks.h"
 
 namespace runner {
 
@@ -78,6 +79,14 @@ int CheckFile(const fs::path& file, std::ostream& out) {
         const engine::AnimatorAssetResult result =
             engine::AnimatorAsset::Parse(text, file.string());
         if (result.asset) return 0;
+        out << result.error << "\n";
+        return 1;
+    }
+    // The look file likewise.
+    if (parsed.value.is_object() &&
+        (parsed.value.contains("looks") || parsed.value.contains("icons"))) {
+        const engine::UiLooksResult result = engine::UiLooks::Parse(ReadWhole(file), file.string());
+        if (result.looks) return 0;
         out << result.error << "\n";
         return 1;
     }

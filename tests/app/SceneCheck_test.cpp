@@ -137,6 +137,17 @@ TEST_F(SceneCheckTest, TemplatesThatFanOutAreReportedAtTheObjectCap) {
         << s.str();
 }
 
+TEST_F(SceneCheckTest, TheLookFileIsCheckedByTheReaderThePainterUses) {
+    Write("ui/looks.json", R"({"looks": {"pause": {"shape": "round_button", "icon": "pause"}}})");
+    std::string out;
+    EXPECT_EQ(Check(out), 1) << out;
+    EXPECT_NE(out.find("ui/looks.json: looks.pause.icon: no icon \"pause\" in icons"),
+              std::string::npos)
+        << out;
+    Write("ui/looks.json", R"({"looks": {"pause": {"shape": "round_button"}}})");
+    EXPECT_EQ(Check(out), 0) << out;
+}
+
 }  // namespace
 
 TEST_F(SceneCheckTest, WarnsOfANavigationMeshSurfaceWithNothingWalkableAndNotOfAGoodOne) {

@@ -14,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "tests/render/GlTestContext.h"
+#include "tests/support/TempAssets.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -74,6 +75,53 @@ TEST_F(UiPainterTest, APanelIsDrawnInItsColourInsideItsRect) {
     // Off: nothing.
     w.Object("C/P").GetComponent<engine::Image>()->setEnabled(false);
     EXPECT_TRUE(At(Draw(w.world()), 80, 90).Near({0, 0, 0, 255}));
+}
+
+TEST_F(UiPainterTest, ASpriteWithoutALookIsAPlainPanelAndIsWarnedAboutOnce) {
+    Panel(R"(, "sprite": "ui/no_such_look")");
+    auto px = Draw(w.world());
+    EXPECT_TRUE(At(px, 80, 90).Near(Rgba::Of({0.2f, 0.6f, 1, 1}))) << At(px, 80, 90);
+    Draw(w.world());
+    EXPECT_EQ(w.log().Count("UI: no look \"no_such_look\" in ui/looks.json for 'C/P'"), 1u);
+    // A look of the shipped file draws its own shape: the touch area draws nothing.
+    w.Object("C/P").GetComponent<engine::Image>()->sprite.name = "ui/touch_area";
+    px = Draw(w.world());
+    EXPECT_TRUE(At(px, 80, 90).Near({0, 0, 0, 255})) << At(px, 80, 90);
+}
+
+TEST_F(UiPainterTest, AMissingOrBadLookFileLeavesPlainPanelsAndIsToldOnce) {
+    const struct {
+        const char* file;  // nullptr: no look file
+        engine::LogLevel level;
+        const char* log;
+    } cases[] = {
+        {nullptr, engine::LogLevel::Warning, "UI: no look file"},
+        {R"({"looks": {"pause": {"shape": "glow", "colour": [2, 0, 0]}}})", engine::LogLevel::Error,
+         "UI: ui/looks.json: looks.pause.colour: expected 3 or 4 numbers"},
+    };
+    for (const auto& c : cases) {
+        testing_support::TestWorld world;
+        testing_support::TempAssets assets;
+        if (c.file) assets.Write("ui/looks.json", c.file);
+        world->scenes().SetAssets(assets.files());
+        world.LoadSceneJson("s",
+                            R"({"objects": [{"name": "C", "components": [{"type": "engine::Canvas",
+            "fields": {"referenceResolution": [320, 180]}}], "children": [
+            {"name": "P", "components": [{"type": "engine::RectTransform", "fields": {
+               "anchorMin": [0, 0], "anchorMax": [0.5, 1], "offsetMin": [40, 40], "offsetMax": [-40, -40]}},
+             {"type": "engine::Image", "fields": {"color": [0.2, 0.6, 1, 1], "sprite": "ui/pause"}}]}]}]})");
+        const auto px = Draw(world.world());
+        Draw(world.world());
+        EXPECT_TRUE(At(px, 80, 90).Near(Rgba::Of({0.2f, 0.6f, 1, 1}))) << c.log;
+        std::string lines;
+        for (const auto& line : world.log().Lines())
+            lines += engine::Log::Format(line) + "\n";
+        int told = 0;
+        for (const auto& line : world.log().Lines())
+            told += line.level == c.level && line.text.find(c.log) != std::string::npos;
+        EXPECT_EQ(told, 1) << lines;
+        EXPECT_EQ(world.log().Count("no look \"pause\""), 0u) << lines;  // the file is at fault
+    }
 }
 
 TEST_F(UiPainterTest, TheFillAmountCutsThePanelFromTheLeft) {
@@ -156,6 +204,7 @@ TEST_F(UiPainterTest, TheMinimapDrawsInsideItsFrameOnly) {
             "fields": {"referenceResolution": [320, 180]}}], "children": [
             {"name": "Minimap", "components": [{"type": "engine::RectTransform", "fields": {
                "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "offsetMin": [-40, -40], "offsetMax": [40, 40]}},
+             {"type": "engine::Image", "fields": {"sprite": "ui/minimap_frame", "color": [1, 1, 1, 0]}},
              {"type": "engine::HudNavigationSystem", "fields": {"playerTag": "Player",
                "minimapRange": 10, "minimapWallColor": [1, 1, 1, 1],
                "minimapBackground": [0, 0, 0, 0]}}]}]}]})");

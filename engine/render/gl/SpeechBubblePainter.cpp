@@ -10,6 +10,7 @@
 #include "engine/render/CameraMath.h"
 #include "engine/render/gl/FontCache.h"
 #include "engine/render/gl/UiBatch.h"
+#include "engine/ui/UiLooks.h"
 
 namespace engine {
 
@@ -19,32 +20,13 @@ using Look = SpeechBubbles::Look;
 using Quad = UiBatch::Quad;
 using Shape = UiBatch::Shape;
 
-struct Palette {
-    glm::vec4 fill, edge, ink;
-    float corner;  // of the box's height
-    bool bold;
-};
+using Palette = UiLooks::BubbleStyle;
+using Outline = UiLooks::BubbleStyle::Outline;
 
-Palette PaletteOf(Look look) {
-    switch (look) {
-        case Look::Serious:
-            return {{0.86f, 0.89f, 0.95f, 1},
-                    {0.22f, 0.27f, 0.40f, 1},
-                    {0.10f, 0.13f, 0.22f, 1},
-                    0.12f,
-                    true};
-        case Look::Angry:
-            return {{0.93f, 0.26f, 0.18f, 1}, {0.55f, 0.08f, 0.05f, 1}, {1, 1, 1, 1}, 0.2f, true};
-        case Look::Thinking:
-            return {{0.97f, 0.97f, 1.0f, 1},
-                    {0.55f, 0.58f, 0.70f, 1},
-                    {0.25f, 0.27f, 0.36f, 1},
-                    0.5f,
-                    false};
-        case Look::Normal:
-            break;
-    }
-    return {{1, 1, 1, 1}, {0.20f, 0.20f, 0.24f, 1}, {0.08f, 0.08f, 0.10f, 1}, 0.35f, false};
+// Without a look file every bubble is a plain box.
+const Palette& PaletteOf(const UiLooks* looks, Look look) {
+    static const Palette plain;
+    return looks ? looks->Bubble(static_cast<int>(look)) : plain;
 }
 
 glm::vec4 Faded(glm::vec4 c, float a) {
@@ -64,10 +46,11 @@ struct Layout {
     float unit = 1.0f, tail = 0.0f;
 };
 
-Layout Place(const SpeechBubbles::Placed& p, const Viewport& v, FontCache& fonts) {
+Layout Place(const SpeechBubbles::Placed& p, const Viewport& v, FontCache& fonts,
+             const UiLooks* looks) {
     Layout l;
     l.placed = &p;
-    const Palette pal = PaletteOf(p.bubble->look);
+    const Palette& pal = PaletteOf(looks, p.bubble->look);
     const glm::vec2 screen(static_cast<float>(v.width), static_cast<float>(v.height));
     l.unit = std::min(screen.x, screen.y) / 720.0f;
     const int pixelSize = std::max(10, static_cast<int>(std::lround(26.0f * l.unit)));
@@ -98,10 +81,10 @@ bool Overlap(const Layout& a, const Layout& b, float gap) {
     return d.x < a.half.x + b.half.x + gap && d.y < a.half.y + b.half.y + gap;
 }
 
-void DrawOne(const Layout& l, UiBatch& batch) {
+void DrawOne(const Layout& l, UiBatch& batch, const UiLooks* looks) {
     const SpeechBubbles::Placed& p = *l.placed;
     const SpeechBubbles::Bubble& b = *p.bubble;
-    const Palette pal = PaletteOf(b.look);
+    const Palette& pal = PaletteOf(looks, b.look);
     const float a = Opacity(p.age, p.left);
     if (a <= 0.0f) return;
     const float unit = l.unit, tail = l.tail;
@@ -112,7 +95,7 @@ void DrawOne(const Layout& l, UiBatch& batch) {
     const glm::vec4 fill = Faded(pal.fill, a), line = Faded(pal.edge, a);
 
     batch.Add(Quad::Shadow(centre, half, radius, 10.0f * unit, 0.3f * a));
-    if (b.look == Look::Thinking) {
+    if (pal.outline == Outline::Cloud) {
         // A cloud: puffs along the edges, and a trail of shrinking bubbles for a tail.
         const float puff = half.y * 0.55f;
         const int n = std::max(2, static_cast<int>(half.x * 2.0f / (puff * 1.4f)));
@@ -138,7 +121,7 @@ void DrawOne(const Layout& l, UiBatch& batch) {
                                   centre.y - half.y - tail * 0.45f};
         batch.Add(
             Quad::Triangle(tailAt, {tail * 0.5f + edge, tail * 0.55f + edge}, -1.5707963f, line));
-        if (b.look == Look::Angry) {
+        if (pal.outline == Outline::Spikes) {
             // Spikes round the box: shouted.
             for (int i = 0; i < 4; ++i) {
                 const float sx = i % 2 ? 1.0f : -1.0f, sy = i < 2 ? 1.0f : -1.0f;
@@ -166,7 +149,7 @@ void DrawOne(const Layout& l, UiBatch& batch) {
 }  // namespace
 
 void SpeechBubblePainter::Draw(World& world, const Viewport& viewport, UiBatch& batch,
-                               FontCache& fonts) {
+                               FontCache& fonts, const UiLooks* looks) {
     const SpeechBubbles* kit = world.Service<SpeechBubbles>();
     if (!kit || !kit->isActiveAndEnabled()) return;
     const Camera* camera = CameraMath::ActiveCamera(world);
@@ -175,7 +158,7 @@ void SpeechBubblePainter::Draw(World& world, const Viewport& viewport, UiBatch& 
     std::vector<Layout> layouts;
     layouts.reserve(seen.size());
     for (const SpeechBubbles::Placed& p : seen)
-        layouts.push_back(Place(p, viewport, fonts));
+        layouts.push_back(Place(p, viewport, fonts, looks));
     // The newest bubble stays over its speaker; older ones that it would cover move up out
     // of its way, so a conversation reads from the top down.
     for (std::size_t i = layouts.size(); i-- > 0;) {
@@ -186,7 +169,7 @@ void SpeechBubblePainter::Draw(World& world, const Viewport& viewport, UiBatch& 
                                       8.0f * layouts[i].unit;
     }
     for (const Layout& l : layouts)
-        DrawOne(l, batch);
+        DrawOne(l, batch, looks);
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/World.h"
 #include "engine/kits/HudNavigationSystem.h"
@@ -13,11 +14,13 @@
 #include "engine/kits/SquaredScreenFader.h"
 #include "engine/kits/ads/HouseAds.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/AssetFiles.h"
 #include "engine/render/gl/FontCache.h"
 #include "engine/render/gl/Renderer.h"
 #include "engine/render/gl/SpeechBubblePainter.h"
 #include "engine/render/gl/TextureCache.h"
 #include "engine/render/gl/UiBatch.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
@@ -25,6 +28,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
+#include "engine/ui/UiLooks.h"
 
 namespace engine {
 
@@ -52,15 +56,32 @@ std::string_view LastSegment(const std::string& name) {
                                       : std::string_view(name).substr(slash + 1);
 }
 
-// "level12" -> 12; 0 when the name is not a numbered level icon.
-int LevelNumber(std::string_view s) {
-    if (s.size() <= 5 || s.substr(0, 5) != "level") return 0;
-    int n = 0;
-    for (char ch : s.substr(5)) {
-        if (!std::isdigit(static_cast<unsigned char>(ch)) || n > 9999) return 0;
-        n = n * 10 + (ch - '0');
+constexpr const char* kLookFile = "ui/looks.json";
+
+// The look file of one assets folder, as read.
+struct LookFile {
+    std::optional<UiLooks> looks;
+    std::string error;
+    bool missing = false;
+};
+
+LookFile ReadLookFile(const AssetFiles& files) {
+    LookFile out;
+    if (!files.Exists(kLookFile)) {
+        out.missing = true;
+        out.error = "no look file " + files.Describe(kLookFile);
+        return out;
     }
-    return n;
+    std::string error;
+    const auto text = files.ReadText(kLookFile, &error);
+    if (!text) {
+        out.error = error;
+        return out;
+    }
+    UiLooksResult read = UiLooks::Parse(*text, kLookFile);
+    out.looks = std::move(read.looks);
+    out.error = std::move(read.error);
+    return out;
 }
 
 }  // namespace
@@ -74,6 +95,11 @@ struct UiPainter::Impl {
     UiBatch batch;
     bool fontErrorLogged = false;
     float time = 0.0f;
+    World* world = nullptr;
+    std::shared_ptr<const LookFile> lookFile;
+    const UiLooks* looks = nullptr;  // null when the look file is missing or refused
+    // Look names already warned about, so a missing one is told once, not every frame.
+    std::unordered_set<std::string> warned;
 
     // ---- primitives -------------------------------------------------------------------
 
@@ -162,62 +188,48 @@ struct UiPainter::Impl {
         return true;
     }
 
-    // ---- icons: drawn in a square of side s around c ---------------------------------
+    // ---- icons: vector parts on a 20-unit grid, drawn in a square of side s around c ----
 
-    void Icon(std::string_view name, glm::vec2 c, float s, glm::vec4 ink) {
-        const float u = s / 20.0f;  // icons are drawn on a 20-unit grid
-        if (name == "pause") {
-            Bar(c + glm::vec2(-3.5f * u, 0), {2.2f * u, 7 * u}, 0, ink, 1.2f * u);
-            Bar(c + glm::vec2(3.5f * u, 0), {2.2f * u, 7 * u}, 0, ink, 1.2f * u);
-        } else if (name == "play") {
-            Triangle(c + glm::vec2(1.2f * u, 0), {6.5f * u, 7.5f * u}, 0, ink);
-        } else if (name == "next" || name == "skip") {
-            Triangle(c + glm::vec2(-3.5f * u, 0), {4.5f * u, 6.5f * u}, 0, ink);
-            Triangle(c + glm::vec2(3.5f * u, 0), {4.5f * u, 6.5f * u}, 0, ink);
-        } else if (name == "home") {
-            Triangle(c + glm::vec2(0, 3.5f * u), {4.5f * u, 9 * u}, kPi / 2, ink);
-            Bar(c + glm::vec2(0, -3 * u), {6 * u, 4.5f * u}, 0, ink, 0.8f * u);
-            Bar(c + glm::vec2(0, -4.5f * u), {1.6f * u, 3 * u}, 0, Rgb(0, 0, 0, 0.35f * ink.w),
-                0.6f * u);
-        } else if (name == "retry") {
-            Arc(c, 7 * u, 2.6f * u, 0.1f, 1.3f, ink);
-            Triangle(c + glm::vec2(6 * u, 3.2f * u), {3 * u, 3.6f * u}, kPi / 2 + 0.25f, ink);
-        } else if (name == "close") {
-            Bar(c, {8 * u, 1.6f * u}, kPi / 4, ink);
-            Bar(c, {8 * u, 1.6f * u}, -kPi / 4, ink);
-        } else if (name == "lock") {
-            Arc(c + glm::vec2(0, 2.5f * u), 5 * u, 2 * u, -kPi, 0.0f, ink);
-            Bar(c + glm::vec2(-4 * u, 1.5f * u), {1 * u, 2 * u}, 0, ink, 0);
-            Bar(c + glm::vec2(4 * u, 1.5f * u), {1 * u, 2 * u}, 0, ink, 0);
-            Bar(c + glm::vec2(0, -3.5f * u), {7.5f * u, 5.5f * u}, 0, ink, 1.5f * u);
-            Circle(c + glm::vec2(0, -3 * u), 1.6f * u, Rgb(0, 0, 0, 0.4f * ink.w));
-            Bar(c + glm::vec2(0, -5 * u), {0.7f * u, 1.8f * u}, 0, Rgb(0, 0, 0, 0.4f * ink.w));
-        } else if (name == "hand" || name == "action") {
-            Bar(c + glm::vec2(0.5f * u, -3 * u), {5.5f * u, 5 * u}, 0, ink, 2.5f * u);
-            const float fingers[4][2] = {{-3.5f, 5.0f}, {-1.0f, 6.5f}, {1.5f, 6.5f}, {4.0f, 5.0f}};
-            for (const auto& f : fingers)
-                Bar(c + glm::vec2(f[0] * u, (f[1] - 4.5f) * u + 2.0f * u),
-                    {1.2f * u, f[1] * 0.7f * u}, 0, ink);
-            Bar(c + glm::vec2(-6 * u, -2 * u), {1.3f * u, 3.5f * u}, 0.6f, ink);
-        } else if (name == "car_door" || name == "sit_in_car" || name == "get_out") {
-            // A door from the side: window above, handle below.
-            Bar(c + glm::vec2(-1 * u, -1 * u), {6.5f * u, 7.5f * u}, 0, ink, 2 * u);
-            Bar(c + glm::vec2(-0.5f * u, 2.8f * u), {4.5f * u, 2.6f * u}, 0,
-                Rgb(0, 0, 0, 0.45f * ink.w), 1.2f * u);
-            Bar(c + glm::vec2(2 * u, -2.5f * u), {2 * u, 0.7f * u}, 0, Rgb(0, 0, 0, 0.45f * ink.w));
-            const float dir = name == "get_out" ? 1.0f : -1.0f;
-            Bar(c + glm::vec2(dir * 6.5f * u, -6.5f * u), {3 * u, 1 * u}, 0, ink);
-            Triangle(c + glm::vec2(dir * 9 * u, -6.5f * u), {1.8f * u, 2.6f * u},
-                     dir > 0 ? 0.0f : kPi, ink);
-        } else if (name == "steering_wheel") {
-            Circle(c, 9 * u, ink, 2.2f * u);
-            Circle(c, 2.4f * u, ink);
-            Bar(c, {8 * u, 1.1f * u}, 0, ink);
-            Bar(c + glm::vec2(0, -4 * u), {1.1f * u, 4 * u}, 0, ink);
+    void Icon(const std::string& name, glm::vec2 c, float s, glm::vec4 ink) {
+        const auto* parts = looks ? looks->Icon(name) : nullptr;
+        if (!parts) return;
+        const float u = s / 20.0f;
+        for (const UiLooks::IconPart& part : *parts) {
+            using Kind = UiLooks::IconPart::Kind;
+            const glm::vec4 colour = part.shade > 0 ? Rgb(0, 0, 0, part.shade * ink.w) : ink;
+            const glm::vec2 at = c + part.at * u;
+            switch (part.kind) {
+                case Kind::Bar:
+                    Bar(at, part.half * u, part.angle, colour,
+                        part.rounded ? *part.rounded * u : -1);
+                    break;
+                case Kind::Triangle:
+                    Triangle(at, part.half * u, part.angle, colour);
+                    break;
+                case Kind::Circle:
+                    Circle(at, part.radius * u, colour, part.width * u);
+                    break;
+                case Kind::Arc:
+                    Arc(at, part.radius * u, part.width * u, part.gap.x, part.gap.y, colour);
+                    break;
+            }
         }
     }
 
     // ---- images -----------------------------------------------------------------------
+
+    // The look file of the world's assets folder, read once; its fault is logged once.
+    void TakeLooks(World& w) {
+        const auto file = w.scenes().Cached<LookFile>(
+            kLookFile, [](const AssetFiles& files) { return ReadLookFile(files); });
+        if (file == lookFile) return;
+        lookFile = file;
+        looks = file->looks ? &*file->looks : nullptr;
+        warned.clear();
+        if (!file->error.empty())
+            w.log().Write(file->missing ? LogLevel::Warning : LogLevel::Error,
+                          "UI: " + file->error + "; images without a picture are plain panels");
+    }
 
     void DrawImage(const Image& image, const UiLayout::Node& node, UiRect r, glm::vec4 tint,
                    bool isButton, const Dropdown* dropdown) {
@@ -233,7 +245,6 @@ struct UiPainter::Impl {
         if (fill <= 0.0f) return;
         const float px = node.scale;
         const float w = r.size().x, h = r.size().y, m = std::min(w, h);
-        const glm::vec2 c = r.centre();
 
         if (!image.sprite.empty()) {
             if (const auto* t = textures.Get(image.sprite.name)) {
@@ -242,170 +253,133 @@ struct UiPainter::Impl {
                 return;
             }
         }
-        const std::string_view name = LastSegment(image.sprite.name);
-        const glm::vec4 white = Rgb(1, 1, 1, colour.w);
-
-        auto panel = [&](glm::vec4 base, float radius, bool shadow) {
-            const glm::vec4 tone = base * colour;
-            if (shadow) Shadow(r, radius, 10 * px, 0.35f * tone.w);
-            Box(r, Lighter(tone, 0.12f), Darker(tone, 0.08f), radius, 0, fillClip);
-        };
-        auto roundButton = [&](glm::vec4 base, std::string_view icon) {
-            const glm::vec4 tone = base * colour;
-            const float radius = m * 0.5f;
-            Shadow({c - radius, c + radius}, radius, 8 * px, 0.35f * tone.w);
-            Circle(c, radius, Darker(tone, 0.15f));
-            Circle(c + glm::vec2(0, 2 * px), radius - 3 * px, tone);
-            Circle(c, radius, Rgb(1, 1, 1, 0.25f * tone.w), 2.5f * px);
-            Icon(icon, c + glm::vec2(0, 2 * px), m * 0.62f, white);
-        };
-        // A key that stands out of the screen: a shadow, a darker base, and a lit face
-        // raised `lift` pixels above it. Returns the face.
-        struct Raise {
-            float radius, shadow, shadowAlpha, darken, lift, light;
-        };
-        auto raised = [&](glm::vec4 tone, const Raise& k) {
-            Shadow(r, k.radius, k.shadow * px, k.shadowAlpha * tone.w);
-            Box(r, Darker(tone, k.darken), k.radius);
-            const UiRect face{r.min + glm::vec2(0, k.lift * px), r.max};
-            Box(face, Lighter(tone, k.light), tone, k.radius);
-            return face;
-        };
-        auto pill = [&](glm::vec4 base, std::string_view icon) {
-            const float radius = h * 0.5f;
-            raised(base * colour, {radius, 8, 0.35f, 0.2f, 4, 0.15f});
-            if (!icon.empty()) Icon(icon, {r.min.x + radius, c.y + 2 * px}, h * 0.55f, white);
-        };
-
-        if (name == "touch_area") return;
-        if (name == "level_select" || name == "loading") {
-            const bool select = name == "level_select";
-            const glm::vec4 top = select ? Rgb(0.33f, 0.66f, 0.95f) : Rgb(0.20f, 0.16f, 0.38f);
-            const glm::vec4 bottom = select ? Rgb(0.56f, 0.86f, 0.74f) : Rgb(0.07f, 0.09f, 0.20f);
-            Box(r, top * colour, bottom * colour, 0);
-            // Soft shapes in the back give the screen depth without a picture.
-            const glm::vec4 dot = Rgb(1, 1, 1, 0.07f * colour.w);
-            Circle(r.min + r.size() * glm::vec2(0.12f, 0.8f), 0.22f * h, dot);
-            Circle(r.min + r.size() * glm::vec2(0.86f, 0.25f), 0.32f * h, dot);
-            Circle(r.min + r.size() * glm::vec2(0.62f, 0.95f), 0.12f * h, dot);
-            Box({r.min, {r.max.x, r.min.y + 0.18f * h}}, Rgb(0, 0, 0, 0),
-                Rgb(0, 0, 0, 0.18f * colour.w), 0);
-            return;
+        const UiLooks::Look* look = nullptr;
+        if (!image.sprite.empty() && looks) {
+            look = looks->Find(image.sprite.name);
+            if (!look && warned.insert(std::string(LastSegment(image.sprite.name))).second)
+                world->log().Warning(
+                    "UI: no look \"" + std::string(LastSegment(image.sprite.name)) + "\" in " +
+                    kLookFile + " for '" + node.object->Path() + "'; drawn as a plain panel");
         }
-        if (const int level = LevelNumber(name)) {
-            const float radius = m * 0.22f;
-            const glm::vec4 tone = Rgb(1.0f, 0.70f, 0.22f) * colour;
-            const UiRect face = raised(tone, {radius, 10, 0.35f, 0.25f, 6, 0.25f});
-            Box(face, Rgb(1, 1, 1, 0.35f * tone.w), radius, 2 * px);
-            Label(std::to_string(level), face, m * 0.46f, white, {0.5f, 0.5f}, false, true, true);
-            return;
-        }
-        if (name == "lock") {
-            const UiRect face =
-                raised(Rgb(0.42f, 0.45f, 0.52f) * colour, {m * 0.22f, 8, 0.25f, 0.25f, 6, 0.1f});
-            Icon("lock", face.centre(), m * 0.5f, Rgb(0.85f, 0.87f, 0.92f, colour.w));
-            return;
-        }
-        if (name == "level_lit") {
-            // A glow that breathes around an open level.
-            const float pulse = 0.65f + 0.35f * std::sin(time * 3.0f);
-            Box(r, Rgb(1.0f, 0.92f, 0.45f, 0.9f * pulse * colour.w), m * 0.24f, 4 * px);
-            return;
-        }
-        if (name == "pause" || name == "play" || name == "home" || name == "retry" ||
-            name == "next" || name == "close" || name == "hand") {
-            const glm::vec4 base =
-                name == "close" ? Rgb(0.90f, 0.33f, 0.30f) : Rgb(0.16f, 0.20f, 0.32f, 0.9f);
-            // The close button carries its own "X" label.
-            roundButton(base, name == "close" ? std::string_view() : name);
-            return;
-        }
-        if (name == "action") return roundButton(Rgb(1.0f, 0.55f, 0.18f), "hand");
-        if (name == "sit_in_car" || name == "get_out" || name == "car_door")
-            return roundButton(Rgb(0.22f, 0.55f, 0.95f), name);
-        if (name == "skip") return pill(Rgb(0.16f, 0.20f, 0.32f, 0.9f), "");
-        if (name == "button_green") return pill(Rgb(0.30f, 0.76f, 0.36f), "");
-        if (name == "button_blue") return pill(Rgb(0.25f, 0.55f, 0.95f), "");
-        if (name == "button_red") return pill(Rgb(0.92f, 0.36f, 0.33f), "");
-        if (name == "button_video") return pill(Rgb(0.62f, 0.36f, 0.92f), "play");
-        if (name == "popup" || name == "popup_success" || name == "popup_fail") {
-            const float radius = 28 * px;
-            const glm::vec4 band = name == "popup_success" ? Rgb(0.30f, 0.76f, 0.36f)
-                                   : name == "popup_fail"  ? Rgb(0.90f, 0.36f, 0.33f)
-                                                           : Rgb(0.25f, 0.55f, 0.95f);
-            Box({glm::vec2(-1e4f), glm::vec2(1e4f)}, Rgb(0, 0, 0, 0), 0);  // keeps the run
-            Shadow(r, radius, 24 * px, 0.5f * colour.w);
-            Box(r, Rgb(0.13f, 0.15f, 0.24f, 0.97f) * colour,
-                Rgb(0.09f, 0.10f, 0.17f, 0.97f) * colour, radius);
-            const UiRect top{{r.min.x, r.max.y - std::min(96 * px, h * 0.3f)}, r.max};
-            Box(r, Lighter(band, 0.15f) * colour, band * colour, radius, 0, &top);
-            Box(r, Rgb(1, 1, 1, 0.18f * colour.w), radius, 2 * px);
-            return;
-        }
-        if (name == "timer_panel") return panel(Rgb(0.08f, 0.10f, 0.16f, 0.78f), h * 0.5f, false);
-        if (name == "objective_panel") {
-            panel(Rgb(0.08f, 0.10f, 0.16f, 0.80f), 16 * px, false);
-            Box({r.min + glm::vec2(10 * px, 12 * px), {r.min.x + 16 * px, r.max.y - 12 * px}},
-                Rgb(1.0f, 0.62f, 0.2f, colour.w), 3 * px);
-            if (dropdown) {
-                const float a = dropdown->IsExpanded() ? kPi / 2 : -kPi / 2;
-                Triangle({r.max.x - 26 * px, c.y}, {7 * px, 9 * px}, a, white);
-            }
-            return;
-        }
-        if (name == "minimap_frame") {
-            Box(r, Rgb(0.10f, 0.14f, 0.20f, 0.55f) * colour, 20 * px);
-            // The HUD navigation kit draws the map and the player's arrow inside.
-            Box(r, Rgb(1, 1, 1, 0.85f * colour.w), 20 * px, 4 * px);
-            return;
-        }
-        if (name == "joystick_base") {
-            Circle(c, m * 0.5f, Rgb(0.05f, 0.07f, 0.12f, 0.35f) * colour);
-            Circle(c, m * 0.5f, Rgb(1, 1, 1, 0.55f * colour.w), 3 * px);
-            for (int i = 0; i < 4; ++i)
-                Triangle(c + glm::vec2(std::cos(static_cast<float>(i) * kPi / 2),
-                                       std::sin(static_cast<float>(i) * kPi / 2)) *
-                                 (m * 0.40f),
-                         {5 * px, 6 * px}, static_cast<float>(i) * kPi / 2,
-                         Rgb(1, 1, 1, 0.5f * colour.w));
-            return;
-        }
-        if (name == "joystick_knob") {
-            Shadow({c - m * 0.5f, c + m * 0.5f}, m * 0.5f, 8 * px, 0.35f * colour.w);
-            Circle(c, m * 0.5f, Rgb(0.92f, 0.94f, 0.98f) * colour);
-            Circle(c, m * 0.5f, Rgb(1, 1, 1, colour.w), 2 * px);
-            Circle(c, m * 0.3f, Rgb(0.80f, 0.83f, 0.90f) * colour);
-            return;
-        }
-        if (name == "steering_wheel") {
-            Shadow({c - m * 0.45f, c + m * 0.45f}, m * 0.45f, 8 * px, 0.3f * colour.w);
-            Icon(name, c, m, Rgb(0.92f, 0.94f, 0.98f, 0.9f * colour.w));
-            return;
-        }
-        if (name == "pedal_gas" || name == "pedal_brake") {
-            const glm::vec4 tone =
-                (name == "pedal_gas" ? Rgb(0.30f, 0.76f, 0.36f) : Rgb(0.90f, 0.36f, 0.33f)) *
-                colour;
-            Shadow(r, 14 * px, 8 * px, 0.35f * tone.w);
-            Box(r, Lighter(tone, 0.15f), Darker(tone, 0.15f), 14 * px);
-            for (int i = -1; i <= 1; ++i)
-                Bar(c + glm::vec2(0, static_cast<float>(i) * h * 0.22f), {w * 0.3f, 2.5f * px}, 0,
-                    Rgb(0, 0, 0, 0.25f * tone.w));
-            return;
-        }
-        if (name == "loading_frame") {
-            Box(r, Rgb(0.04f, 0.05f, 0.10f, 0.75f) * colour, h * 0.5f);
-            Box(r, Rgb(1, 1, 1, 0.35f * colour.w), h * 0.5f, 2 * px);
-            return;
-        }
-        if (name == "loading_fill") {
-            const glm::vec4 tone = Rgb(0.36f, 0.86f, 0.46f) * colour;
-            Box(r, Lighter(tone, 0.3f), Darker(tone, 0.1f), h * 0.5f, 0, fillClip);
-            return;
-        }
-        // No picture and no built-in look: a flat rounded panel in the image's colour.
+        if (look) return DrawLook(*look, image.sprite.name, r, colour, px, fillClip, dropdown);
+        // No picture and no look: a flat rounded panel in the image's colour.
         const float radius = isButton ? std::min(h * 0.5f, 18 * px) : std::min(m * 0.5f, 12 * px);
         Box(r, colour, radius, 0, fillClip);
+    }
+
+    // A look's shape in `r`; its colours are multiplied by the image's, and the alphas of
+    // its shadows, edges and inks by the image's alpha.
+    void DrawLook(const UiLooks::Look& look, const std::string& spriteName, const UiRect& r,
+                  glm::vec4 colour, float px, const UiRect* fillClip, const Dropdown* dropdown) {
+        using S = UiLooks::Shape;
+        const float w = r.size().x, h = r.size().y, m = std::min(w, h);
+        const glm::vec2 c = r.centre();
+        const glm::vec4 alpha(1, 1, 1, colour.w);
+        const glm::vec4 tone = look.colour * colour;
+        const glm::vec4 bottom = look.bottom.value_or(look.colour) * colour;
+        const float radius = look.radius.In(px, h, m);
+        const float iconSize = look.iconSize.In(px, h, m);
+        const glm::vec4 ink = look.ink * alpha;
+        auto shadow = [&](const UiRect& box, float corner) {
+            if (look.shadow > 0) Shadow(box, corner, look.shadow * px, look.shadowAlpha * colour.w);
+        };
+        switch (look.shape) {
+            case S::None:
+                return;
+            case S::Backdrop: {
+                Box(r, tone, bottom, 0);
+                // Soft shapes in the back give the screen depth without a picture.
+                if (look.marks.w > 0) {
+                    const glm::vec4 dot = look.marks * alpha;
+                    Circle(r.min + r.size() * glm::vec2(0.12f, 0.8f), 0.22f * h, dot);
+                    Circle(r.min + r.size() * glm::vec2(0.86f, 0.25f), 0.32f * h, dot);
+                    Circle(r.min + r.size() * glm::vec2(0.62f, 0.95f), 0.12f * h, dot);
+                }
+                if (look.foot.w > 0)
+                    Box({r.min, {r.max.x, r.min.y + 0.18f * h}},
+                        glm::vec4(look.foot.x, look.foot.y, look.foot.z, 0), look.foot * alpha, 0);
+                return;
+            }
+            case S::Panel: {
+                if (look.bandHeight > 0)
+                    Box({glm::vec2(-1e4f), glm::vec2(1e4f)}, Rgb(0, 0, 0, 0), 0);  // keeps the run
+                shadow(r, radius);
+                Box(r, Lighter(tone, look.light), Darker(bottom, look.darken), radius, 0, fillClip);
+                if (look.bandHeight > 0) {
+                    const UiRect top{{r.min.x, r.max.y - std::min(look.bandHeight * px, h * 0.3f)},
+                                     r.max};
+                    Box(r, Lighter(look.band, 0.15f) * colour, look.band * colour, radius, 0, &top);
+                }
+                if (look.stripe.w > 0)
+                    Box({r.min + glm::vec2(10 * px, 12 * px),
+                         {r.min.x + 16 * px, r.max.y - 12 * px}},
+                        look.stripe * alpha, 3 * px);
+                if (look.grips.w > 0)
+                    for (int i = -1; i <= 1; ++i)
+                        Bar(c + glm::vec2(0, static_cast<float>(i) * h * 0.22f),
+                            {w * 0.3f, 2.5f * px}, 0, look.grips * alpha);
+                if (look.edgeWidth > 0) Box(r, look.edge * alpha, radius, look.edgeWidth * px);
+                if (look.arrow && dropdown) {
+                    const float a = dropdown->IsExpanded() ? kPi / 2 : -kPi / 2;
+                    Triangle({r.max.x - 26 * px, c.y}, {7 * px, 9 * px}, a, alpha);
+                }
+                return;
+            }
+            case S::RoundButton: {
+                const float disc = m * 0.5f;
+                shadow({c - disc, c + disc}, disc);
+                Circle(c, disc, Darker(tone, look.darken));
+                const glm::vec2 face = c + glm::vec2(0, look.lift * px);
+                Circle(face, disc - 3 * px, tone);
+                if (look.edgeWidth > 0) Circle(c, disc, look.edge * alpha, look.edgeWidth * px);
+                Icon(look.icon, face, iconSize, ink);
+                return;
+            }
+            case S::Raised: {
+                // A key that stands out of the screen: a shadow, a darker base, and a lit
+                // face raised `lift` pixels above it.
+                shadow(r, radius);
+                Box(r, Darker(tone, look.darken), radius);
+                const UiRect face{r.min + glm::vec2(0, look.lift * px), r.max};
+                Box(face, Lighter(tone, look.light), tone, radius);
+                if (look.edgeWidth > 0) Box(face, look.edge * alpha, radius, look.edgeWidth * px);
+                if (look.number)
+                    if (const int n = UiLooks::NameNumber(LastSegment(spriteName)))
+                        Label(std::to_string(n), face, look.numberSize.In(px, h, m), ink,
+                              {0.5f, 0.5f}, false, true, true);
+                if (!look.icon.empty()) {
+                    const glm::vec2 at = look.iconAtStart
+                                             ? glm::vec2(r.min.x + radius, face.centre().y)
+                                             : face.centre();
+                    Icon(look.icon, at, iconSize, ink);
+                }
+                return;
+            }
+            case S::Glow: {
+                const float pulse =
+                    1.0f - look.pulseDepth + look.pulseDepth * std::sin(time * look.pulseSpeed);
+                Box(r, tone * glm::vec4(1, 1, 1, pulse), radius, look.edgeWidth * px);
+                return;
+            }
+            case S::Disc: {
+                const float disc = m * 0.5f;
+                shadow({c - disc, c + disc}, disc);
+                Circle(c, disc, tone);
+                if (look.edgeWidth > 0) Circle(c, disc, look.edge * alpha, look.edgeWidth * px);
+                if (look.innerSize > 0) Circle(c, m * look.innerSize, look.inner * colour);
+                if (look.marks.w > 0)
+                    for (int i = 0; i < 4; ++i) {
+                        const float a = static_cast<float>(i) * kPi / 2;
+                        Triangle(c + glm::vec2(std::cos(a), std::sin(a)) * (m * 0.40f),
+                                 {5 * px, 6 * px}, a, look.marks * alpha);
+                    }
+                return;
+            }
+            case S::Glyph:
+                shadow({c - radius, c + radius}, radius);
+                Icon(look.icon, c, iconSize, ink);
+                return;
+        }
     }
 
     void DrawSlider(const Slider& s, const UiRect& r, float px, float alpha) {
@@ -488,25 +462,27 @@ struct UiPainter::Impl {
     }
 
     void DrawAd(const HouseAds::Overlay& ad, glm::vec2 screen) {
+        static const UiLooks::AdvertLook plain;
+        const UiLooks::AdvertLook& look = looks ? looks->advert() : plain;
         const float px = std::min(screen.x / 1280.0f, screen.y / 720.0f);
-        Box({glm::vec2(0.0f), screen}, Rgb(0.02f, 0.02f, 0.05f, 0.92f), 0);
+        Box({glm::vec2(0.0f), screen}, look.cover, 0);
         const glm::vec2 c = screen * 0.5f;
         const UiRect card{c - glm::vec2(300, 170) * px, c + glm::vec2(300, 170) * px};
-        Box(card, Rgb(0.16f, 0.18f, 0.28f), Rgb(0.10f, 0.11f, 0.18f), 24 * px);
-        Box(card, Rgb(1, 1, 1, 0.15f), 24 * px, 2 * px);
-        Label("Advertisement", {card.min + glm::vec2(0, 200) * px, card.max}, 44 * px, Rgb(1, 1, 1),
+        Box(card, look.card, look.cardBottom, 24 * px);
+        Box(card, look.cardEdge, 24 * px, 2 * px);
+        Label("Advertisement", {card.min + glm::vec2(0, 200) * px, card.max}, 44 * px, look.title,
               {0.5f, 0.5f}, false, true, false);
         const bool rewarded = ad.kind == HouseAds::OverlayKind::RewardedVideo;
         const char* line = rewarded      ? "Watch to the end for your reward"
                            : ad.closable ? "Close it to go on playing"
                                          : "The game goes on in a moment";
         Label(line, {card.min + glm::vec2(0, 120) * px, card.max - glm::vec2(0, 140) * px}, 24 * px,
-              Rgb(0.8f, 0.84f, 0.92f), {0.5f, 0.5f}, false, false, false);
+              look.text, {0.5f, 0.5f}, false, false, false);
         if (rewarded) {
             const int seconds = static_cast<int>(std::ceil(std::max(ad.timeLeft, 0.0)));
-            Circle(c - glm::vec2(0, 70) * px, 40 * px, Rgb(1.0f, 0.62f, 0.2f));
+            Circle(c - glm::vec2(0, 70) * px, 40 * px, look.reward);
             Label(std::to_string(seconds),
-                  {c - glm::vec2(40, 110) * px, c - glm::vec2(-40, 30) * px}, 40 * px, Rgb(1, 1, 1),
+                  {c - glm::vec2(40, 110) * px, c - glm::vec2(-40, 30) * px}, 40 * px, look.title,
                   {0.5f, 0.5f}, false, true, false);
             return;
         }
@@ -515,15 +491,15 @@ struct UiPainter::Impl {
         const glm::vec2 at = close.centre();
         const float radius = close.size().x * 0.5f;
         if (!ad.closable) {
-            Circle(at, radius, Rgb(1, 1, 1, 0.35f), 3 * px);
+            Circle(at, radius, look.waitRing, 3 * px);
             const int seconds = std::max(1, static_cast<int>(std::ceil(ad.closableIn)));
-            Label(std::to_string(seconds), close, 30 * px, Rgb(1, 1, 1, 0.6f), {0.5f, 0.5f}, false,
-                  true, false);
+            Label(std::to_string(seconds), close, 30 * px, look.waitText, {0.5f, 0.5f}, false, true,
+                  false);
             return;
         }
         Shadow({at - radius, at + radius}, radius, 8 * px, 0.4f);
-        Circle(at, radius, Rgb(0.95f, 0.96f, 1.0f));
-        Icon("close", at, radius * 1.2f, Rgb(0.12f, 0.13f, 0.2f));
+        Circle(at, radius, look.closeFace);
+        Icon(look.closeIcon, at, radius * 1.2f, look.closeInk);
     }
 
     // ---- texts that fit their rect ------------------------------------------------------
@@ -568,11 +544,16 @@ struct UiPainter::Impl {
         batch.Add(q);
     }
 
-    // In the frame `r` (the minimap_frame look's rect and corner radius).
-    void DrawMinimap(const HudNavigationSystem& nav, const UiRect& r, float px) {
-        const float border = 4 * px;
+    // In the rect `r`, inside the edge of the frame look of the object's image, if any.
+    void DrawMinimap(const HudNavigationSystem& nav, const UiRect& r, float px,
+                     const Image* frame) {
+        const UiLooks::Look* look =
+            frame && looks && !frame->sprite.empty() ? looks->Find(frame->sprite.name) : nullptr;
+        const float border = look ? look->edgeWidth * px : 0.0f;
+        const float side = std::min(r.size().x, r.size().y);
         const UiRect inner{r.min + border, r.max - border};
-        const float radius = 20 * px - border;
+        const float radius =
+            look ? std::max(look->radius.In(px, r.size().y, side) - border, 0.0f) : 0.0f;
         const glm::vec2 c = inner.centre();
         const float s = std::min(inner.size().x, inner.size().y) * 0.5f;
         const HudNavigationSystem::Minimap map = nav.Map(9 * px / std::max(s, 1.0f));
@@ -669,12 +650,14 @@ int UiPainter::Draw(World& world, const Viewport& viewport) {
     p.time = static_cast<float>(world.time().realtimeSinceStartup());
     const Screen* screenService = world.Service<Screen>();
     const float textScale = screenService ? screenService->textScale() : 1.0f;
+    p.world = &world;
+    p.TakeLooks(world);
     const glm::vec2 screen(static_cast<float>(viewport.width), static_cast<float>(viewport.height));
     const UiLayout layout = UiLayout::Compute(world, screen);
     const auto& nodes = layout.nodes();
     p.batch.Begin(screen);
     // Speech bubbles belong to the scene: the HUD lies over them.
-    SpeechBubblePainter::Draw(world, viewport, p.batch, p.fonts);
+    SpeechBubblePainter::Draw(world, viewport, p.batch, p.fonts, p.looks);
 
     // What a pressed or disabled button passes on to what is drawn on it.
     struct Inherit {
@@ -713,7 +696,7 @@ int UiPainter::Draw(World& world, const Viewport& viewport) {
                         dropdown);
         if (const auto* nav = go.GetComponent<HudNavigationSystem>();
             nav && nav->isActiveAndEnabled()) {
-            p.DrawMinimap(*nav, r, node.scale);
+            p.DrawMinimap(*nav, r, node.scale, go.GetComponent<Image>());
             p.DrawMarker(*nav, screen, node.scale);
         }
         if (const auto* slider = go.GetComponent<Slider>(); slider && slider->isActiveAndEnabled())

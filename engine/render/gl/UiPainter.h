@@ -1,5 +1,6 @@
 // Draws the UI of a world (canvases in order, images, texts, buttons, dropdowns, sliders),
-// the screen fader's cover and the ad overlay, over the scene.
+// the screen fader's cover and the ad overlay, over the scene. An image without a picture
+// takes its look by sprite name from the assets folder's look file (engine/ui/UiLooks.h).
 #pragma once
 
 #include <memory>
