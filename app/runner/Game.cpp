@@ -74,6 +74,9 @@ Game::Game(const Options& options) : world_(std::make_unique<engine::World>(Clas
     world_->SetService<engine::Platform>(platform_.get());
     android_ = std::make_unique<engine::DesktopAndroidBridge>(world_->log());
     world_->SetService<engine::AndroidBridge>(android_.get());
+    fetch_ = std::make_unique<engine::WebFetch>(world_->scenes().assets());
+    world_->AddSystem(fetch_.get());
+    world_->SetService<engine::UrlFetch>(fetch_.get());
 }
 
 Game::~Game() {
@@ -86,6 +89,9 @@ Game::~Game() {
     world_->SetService<engine::Platform>(nullptr);
     world_->SetService<engine::AndroidBridge>(nullptr);
     if (houseAds_) world_->RemoveSystem(houseAds_);
+    world_->SetService<engine::UrlFetch>(nullptr);
+    world_->RemoveSystem(fetch_.get());
+    fetch_.reset();
     store_.reset();
     world_.reset();
 }

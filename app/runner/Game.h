@@ -11,6 +11,7 @@
 #include "engine/audio/RecordingAudioDevice.h"
 #include "engine/core/World.h"
 #include "engine/kits/ads/HouseAds.h"
+#include "engine/net/WebFetch.h"
 #include "engine/platform/AssetSource.h"
 #include "engine/platform/DesktopAndroidBridge.h"
 #include "engine/platform/DesktopPlatform.h"
@@ -60,6 +61,7 @@ class Game {
     engine::DesktopPlatform& platform() { return *platform_; }
     engine::DesktopAndroidBridge& android() { return *android_; }
     engine::AudioDevice& audio() { return *audio_; }
+    engine::WebFetch& fetch() { return *fetch_; }
 
     // One frame as the window plays it. While a house advert covers the screen the world is
     // held (no frame, no game time), as on a phone the advert's own screen sends the game
@@ -80,6 +82,8 @@ class Game {
     std::unique_ptr<engine::DesktopPlatform> platform_;
     // Records the intents the game would send on a phone.
     std::unique_ptr<engine::DesktopAndroidBridge> android_;
+    // Question lists from the web (polled once a frame) and from the assets.
+    std::unique_ptr<engine::WebFetch> fetch_;
 };
 
 }  // namespace runner
