@@ -14,8 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!first.questions.empty() || first.error.empty()) std::abort();
         return 0;
     }
-    // What the reader gives holds only whole numbers, so the written list reads back.
-    const auto again = quiz::QuestionList::Read(quiz::QuestionList::Write(first.questions), 4);
-    if (!again.ok || again.questions != first.questions) std::abort();
+    // What the reader gives holds only whole numbers, so the written list reads back, less
+    // the follow-up texts, which lists are written without.
+    auto expected = first.questions;
+    for (auto& q : expected)
+        q.followup.clear();
+    const auto again = quiz::QuestionList::Read(quiz::QuestionList::Write(expected), 4);
+    if (!again.ok || again.questions != expected) std::abort();
     return 0;
 }

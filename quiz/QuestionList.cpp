@@ -46,7 +46,7 @@ std::optional<bool> TrueOrFalse(std::string_view text) {
     auto same = [&](std::string_view word) {
         if (s.size() != word.size()) return false;
         for (std::size_t i = 0; i < s.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(s[i])) != word[i]) return false;
+            if ((s[i] | 0x20) != word[i]) return false;  // word is lower-case letters
         return true;
     };
     if (same("true")) return true;
@@ -103,7 +103,7 @@ class RecordReader {
                 Blank(child.value()))
                 continue;
             Answer& a = out.emplace_back();
-            if (kind != XmlNode::Kind::Element || child.name() != "Answer") continue;
+            if (!child.Is("Answer")) continue;
             highestSlot = std::max(highestSlot, static_cast<int>(out.size()) - 1);
             if (!Text(child, a.answer)) return false;
             if (auto correct = child.Attribute("correct")) {
@@ -148,29 +148,28 @@ QuestionList::ReadResult QuestionList::Read(std::string_view text, int answerBut
         int highest = -1;
         bool ok = true;
         for (auto child = records[r].firstChild(); ok && child; child = child.nextSibling()) {
-            const std::string_view name = child.name();
-            if (name.empty()) continue;
-            if (name == "Question") {
+            if (child.kind() != XmlNode::Kind::Element) continue;
+            if (child.Is("Question")) {
                 ok = reader.Text(child, q.question);
-            } else if (name == "Followup") {
+            } else if (child.Is("Answers")) {
+                highest = -1;
+                ok = reader.Answers(child, q.answers, highest);
+            } else if (child.Is("Bonus")) {
+                ok = reader.Number(child, q.bonus);
+            } else if (child.Is("Time")) {
+                ok = reader.Number(child, q.time);
+            } else if (child.Is("Followup")) {
                 ok = reader.Text(child, q.followup);
-            } else if (name == "Image") {
+            } else if (child.Is("Image")) {
                 ok = reader.Text(child, scratch);
                 q.image.name = Resource("Images/", scratch);
-            } else if (name == "Sound") {
+            } else if (child.Is("Sound")) {
                 ok = reader.Text(child, scratch);
                 q.sound.name = Resource("Sounds/", scratch);
-            } else if (name == "Video") {
+            } else if (child.Is("Video")) {
                 ok = reader.Text(child, scratch);
                 if (ok && !scratch.empty())
                     result.warnings.push_back(std::string(kVideoWarning) + q.question + "'");
-            } else if (name == "Bonus") {
-                ok = reader.Number(child, q.bonus);
-            } else if (name == "Time") {
-                ok = reader.Number(child, q.time);
-            } else if (name == "Answers") {
-                highest = -1;
-                ok = reader.Answers(child, q.answers, highest);
             }
         }
         if (!ok) {

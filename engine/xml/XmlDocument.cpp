@@ -44,6 +44,17 @@ bool ValidUtf8(std::string_view s, std::size_t& bad, std::string& why) {
     const std::size_t n = s.size();
     std::size_t i = 0;
     while (i < n) {
+        // Eight bytes at a time while they are plain printable ASCII.
+        while (i + 8 <= n) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+            constexpr std::uint64_t kSpace = 0x2020202020202020ull;
+            // A byte below 0x20 (or at 0x80 and above) sets its high bit here.
+            if (((w - kSpace) | w) & kHigh) break;
+            i += 8;
+        }
+        if (i >= n) break;
         const unsigned char b = p[i];
         if (b < 0x80) {
             if (b < 0x20 && b != 0x9 && b != 0xA && b != 0xD) {
@@ -116,12 +127,12 @@ std::size_t PutUtf8(char* out, std::uint32_t c) {
 // longer). The text's storage must be writable when it holds a '&'; pugixml's shared empty
 // string never does.
 bool DecodeInPlace(char* s, bool attribute, std::string& why) {
-    char* amp = std::strchr(s, '&');
+    char* amp = attribute ? std::strpbrk(s, "&<") : std::strchr(s, '&');
+    if (!amp) return true;
     if (attribute && std::strchr(s, '<')) {
         why = "a '<' in an attribute value";
         return false;
     }
-    if (!amp) return true;
     char* out = amp;
     const char* in = amp;
     while (*in) {
@@ -270,35 +281,53 @@ bool XmlDocument::Parse(std::string_view text) {
     }
     if (roots != 1) return fail("the text has " + std::to_string(roots) + " root elements");
 
-    // One walk over every node: duplicate attributes and the references of every text.
-    std::vector<std::string_view> names;
-    const auto top = impl.doc.document_element();
-    for (auto n = top; n;) {
-        if (n.type() == pugi::node_element) {
-            names.clear();
+    // One walk over every node: duplicate attributes and the references of every text. The
+    // walk runs inside pugixml, one call here per node.
+    class Checker : public pugi::xml_tree_walker {
+      public:
+        Checker(const std::string& buffer, std::string& why) : buffer_(buffer), why_(why) {}
+        bool for_each(pugi::xml_node& n) override {
+            const auto type = n.type();
+            if (type == pugi::node_pcdata) return Decode(n.value(), false);
+            if (type != pugi::node_element) return true;
+            names_.clear();
             for (auto a = n.first_attribute(); a; a = a.next_attribute()) {
-                names.emplace_back(a.name());
-                if (!DecodeInPlace(const_cast<char*>(a.value()), true, why))
-                    return fail(Where(text, OffsetOf(impl.buffer, a.value())) + ": " + why);
+                names_.emplace_back(a.name());
+                if (!Decode(a.value(), true)) return false;
             }
-            if (names.size() > 1) {
-                std::sort(names.begin(), names.end());
-                if (auto d = std::adjacent_find(names.begin(), names.end()); d != names.end())
-                    return fail("element <" + std::string(n.name()) + "> has the attribute " +
-                                std::string(*d) + " twice");
+            if (names_.size() > 1) {
+                std::sort(names_.begin(), names_.end());
+                if (auto d = std::adjacent_find(names_.begin(), names_.end()); d != names_.end()) {
+                    why_ = "element <" + std::string(n.name()) + "> has the attribute " +
+                           std::string(*d) + " twice";
+                    return false;
+                }
             }
-        } else if (n.type() == pugi::node_pcdata) {
-            if (!DecodeInPlace(const_cast<char*>(n.value()), false, why))
-                return fail(Where(text, OffsetOf(impl.buffer, n.value())) + ": " + why);
+            return true;
         }
-        if (n.first_child()) {
-            n = n.first_child();
-            continue;
+        std::size_t offset = std::string::npos;
+
+      private:
+        bool Decode(const char* value, bool attribute) {
+            if (DecodeInPlace(const_cast<char*>(value), attribute, why_)) return true;
+            offset = OffsetOf(buffer_, value);
+            return false;
         }
-        while (n && n != top && !n.next_sibling())
-            n = n.parent();
-        n = (n && n != top) ? n.next_sibling() : pugi::xml_node();
+        const std::string& buffer_;
+        std::string& why_;
+        std::vector<std::string_view> names_;
+    };
+    Checker checker(impl.buffer, why);
+    if (!impl.doc.document_element().traverse(checker)) {
+        if (checker.offset != std::string::npos)
+            return fail(Where(text, checker.offset) + ": " + why);
+        return fail(why);
     }
+    // The root itself: traverse walks only what is below it.
+    pugi::xml_node top = impl.doc.document_element();
+    if (!checker.for_each(top))
+        return fail(checker.offset != std::string::npos ? Where(text, checker.offset) + ": " + why
+                                                        : why);
     return true;
 }
 
@@ -307,20 +336,21 @@ XmlNode XmlDocument::root() const {
 }
 
 std::vector<XmlNode> XmlDocument::ElementsByName(std::string_view name) const {
-    std::vector<XmlNode> found;
-    const auto top = impl_->doc.document_element();
-    for (auto n = top; n;) {
-        if (n.type() == pugi::node_element && name == n.name())
-            found.emplace_back(n.internal_object());
-        if (n.first_child()) {
-            n = n.first_child();
-            continue;
+    struct Collector : pugi::xml_tree_walker {
+        std::string_view wanted;
+        std::vector<XmlNode> found;
+        bool for_each(pugi::xml_node& n) override {
+            if (n.type() != pugi::node_element) return true;
+            if (XmlNode::NameEquals(n.name(), wanted)) found.emplace_back(n.internal_object());
+            return true;
         }
-        while (n && n != top && !n.next_sibling())
-            n = n.parent();
-        n = (n && n != top) ? n.next_sibling() : pugi::xml_node();
-    }
-    return found;
+    } collector;
+    collector.wanted = name;
+    auto top = impl_->doc.document_element();
+    if (!top) return {};
+    if (name == top.name()) collector.found.emplace_back(top.internal_object());
+    top.traverse(collector);
+    return std::move(collector.found);
 }
 
 }  // namespace engine

@@ -44,6 +44,12 @@ std::string_view XmlNode::name() const {
     return n.type() == pugi::node_element ? std::string_view(n.name()) : std::string_view();
 }
 
+bool XmlNode::Is(std::string_view elementName) const {
+    const auto n = Of(node_);
+    if (n.type() != pugi::node_element) return false;
+    return NameEquals(n.name(), elementName);
+}
+
 std::string_view XmlNode::value() const {
     return Of(node_).value();
 }
@@ -63,6 +69,14 @@ XmlNode XmlNode::parent() const {
 bool XmlNode::AppendText(std::string& out, std::size_t limit) const {
     const auto top = Of(node_);
     if (!top) return true;
+    // Most elements hold one piece of text and nothing else.
+    if (const auto only = top.first_child();
+        only && only.type() == pugi::node_pcdata && !only.next_sibling()) {
+        const std::string_view piece = only.value();
+        if (out.size() + piece.size() > limit) return false;
+        out.append(piece);
+        return true;
+    }
     // A walk, not a recursion: a hostile list may nest its elements very deep.
     for (auto n = top.first_child(); n; n = NextInside(n, top)) {
         const auto type = n.type();
@@ -81,8 +95,9 @@ std::string XmlNode::Text() const {
 }
 
 std::optional<std::string_view> XmlNode::Attribute(std::string_view attributeName) const {
-    for (auto a = Of(node_).first_attribute(); a; a = a.next_attribute())
-        if (attributeName == a.name()) return std::string_view(a.value());
+    for (auto a = Of(node_).first_attribute(); a; a = a.next_attribute()) {
+        if (NameEquals(a.name(), attributeName)) return std::string_view(a.value());
+    }
     return std::nullopt;
 }
 

@@ -25,6 +25,8 @@ class XmlNode {
     Kind kind() const;
     // An element's name; empty for other nodes.
     std::string_view name() const;
+    // Whether this is an element of that name; cheaper than comparing name().
+    bool Is(std::string_view elementName) const;
     // The text of a text, CDATA or comment node, references already decoded.
     std::string_view value() const;
 
@@ -39,6 +41,14 @@ class XmlNode {
     std::optional<std::string_view> Attribute(std::string_view attributeName) const;
 
     friend bool operator==(const XmlNode&, const XmlNode&) = default;
+
+    // A node's C string against a name, stopping at the first difference (names are short
+    // and mostly differ at once, so this beats strlen or strncmp).
+    static bool NameEquals(const char* own, std::string_view wanted) {
+        for (char c : wanted)
+            if (*own++ != c) return false;
+        return *own == '\0';
+    }
 
   private:
     pugi::xml_node_struct* node_ = nullptr;
