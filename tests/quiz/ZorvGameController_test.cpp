@@ -12,6 +12,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "quiz/CategoryMath.h"
 #include "quiz/ZorvGameController.h"
@@ -382,6 +383,39 @@ TEST_F(QuizTest, TheMathGeneratorOnTheSameObjectSuppliesTheQuestions) {
     EXPECT_EQ(c->currentCategory, "Sums");
     EXPECT_EQ(c->questions.size(), 3u);
     EXPECT_NE(Shown().find(" + "), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The start menu's slider is bound in the scene: it hands its value to SetNumberOfPlayers.
+TEST_F(QuizTest, TheStartMenusSliderSetsThePlayersThroughItsStoredCall) {
+    engine::GameObject& menu = W()->CreateGameObject("StartMenu");
+    engine::GameObject& handle = W()->CreateGameObject(
+        "Text", &[&]() -> engine::GameObject& {
+            engine::GameObject& n = W()->CreateGameObject("NumberOfPlayers", &menu);
+            engine::GameObject& area = W()->CreateGameObject("HandleSlideArea", &n);
+            return W()->CreateGameObject("Handle", &area);
+        }());
+    handle.AddComponent<engine::Text>();
+    c->startCanvas = engine::Ref<engine::Transform>(&menu.transform());
+    quiz::Player second = c->players[0];
+    c->players.push_back(second);
+    auto* slider = W()->CreateGameObject("Slider").AddComponent<engine::Slider>();
+    slider->minValue = 1;
+    slider->maxValue = 4;
+    engine::PersistentCall call;
+    call.target = engine::Ref<engine::GameObject>(quizObject);
+    call.function = "SetNumberOfPlayers";
+    slider->onValueChanged = {call};
+    quizObject->SetActive(true);
+    W().Frames(1);
+    slider->setValue(2.2f);
+    EXPECT_EQ(c->numberOfPlayers, 2);
+    EXPECT_EQ(handle.GetComponent<engine::Text>()->text, "2 PLAYERS");
+    slider->setValue(4.0f);  // capped at the players there are
+    EXPECT_EQ(c->numberOfPlayers, 2);
 }
 
 }  // namespace
