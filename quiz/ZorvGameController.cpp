@@ -295,6 +295,7 @@ void ZorvGameController::MakeProgressTabs() {
     for (int i = 1; i <= questionLimit; ++i) {
         engine::GameObject* copy = world().scenes().Instantiate(tab, progressObject.Get());
         if (!copy) break;
+        copy->setName(tab.name() + std::to_string(i));
         copy->transform().localScale = glm::vec3(1.0f);
         copy->transform().localPosition = glm::vec3(1.0f);
         SetText(copy->Find("Text"), std::to_string(i));
