@@ -4,6 +4,7 @@
 #include "flow/ArrowPointer.h"
 #include "flow/GameManager.h"
 #include "flow/GarageDoorController.h"
+#include "flow/Lvl3scr.h"
 #include "flow/MainDoor.h"
 #include "flow/ObjectiveComplete.h"
 #include "flow/RaceDestination.h"
@@ -23,6 +24,7 @@ void RegisterFlowClasses(engine::Registry& registry) {
     registry.Add<changeenv>("flow::changeenv");
     registry.Add<SimpleCheckpoint>("flow::SimpleCheckpoint");
     registry.Add<ObjectiveComplete>("flow::ObjectiveComplete");
+    registry.Add<Lvl3scr>("flow::Lvl3scr");
 }
 
 }  // namespace flow
