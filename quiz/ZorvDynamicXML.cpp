@@ -52,13 +52,9 @@ engine::Sequence ZorvDynamicXML::FetchSequence(std::string type) {
         ShowError(error);
     }
     if (!gameController) co_return;
+    // The reader logs a refused list and its remarks.
     auto result = gameController->ReadQuestionList(request.body(), false);
-    if (!result.ok) {
-        world().log().Warning("Question list not read: " + result.error);
-        co_return;
-    }
-    for (const auto& w : result.warnings)
-        world().log().Warning(w);
+    if (!result.ok) co_return;
     // A list without records is no list: the cache stays as it was, and the next quiz
     // fetches again.
     if (result.questions.empty()) co_return;

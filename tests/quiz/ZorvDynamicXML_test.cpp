@@ -19,6 +19,13 @@ using quiz::ZorvGameController;
 
 const char* kUrl = "https://lists.example/quiz.xml";
 
+// The quiz controller without its own start, so that each test says when the source
+// fetches (a started quiz sends the fetch message itself).
+class QuietController : public ZorvGameController {
+  public:
+    void Start() override {}
+};
+
 std::vector<Question> Questions(std::initializer_list<const char*> texts) {
     std::vector<Question> list;
     for (const char* t : texts) {
@@ -49,7 +56,7 @@ class ZorvDynamicXMLTest : public ::testing::Test {
     // The quiz object, the source and an error panel with its text.
     void Build(bool withPanel = true) {
         auto& quizObject = w->CreateGameObject("Quiz");
-        controller = quizObject.AddComponent<ZorvGameController>();
+        controller = quizObject.AddComponent<QuietController>();
         controller->questions = Questions({"kept"});
         auto& sourceObject = w->CreateGameObject("Source");
         source = sourceObject.AddComponent<ZorvDynamicXML>();
@@ -157,7 +164,7 @@ TEST_F(ZorvDynamicXMLTest, EachFetchErrorGivesItsPanelMessageAndLogLine) {
         EXPECT_EQ(panelText->text, expected);
         EXPECT_TRUE(t.log().Contains(c.error));
         // The empty body is then refused by the reader.
-        EXPECT_TRUE(t.log().Contains("Question list not read: the text is empty"));
+        EXPECT_TRUE(t.log().Contains("The question list was not read: the text is empty"));
         EXPECT_EQ(QuestionTexts(), std::vector<std::string>{"kept"});
         EXPECT_TRUE(ZorvDynamicXML::questionsFromAddress.empty());
     }
@@ -178,9 +185,10 @@ TEST_F(ZorvDynamicXMLTest, HostileBodiesLeaveTheQuestionsAndTheCacheAsTheyWere) 
         std::string body;
         const char* log;
     } cases[] = {
-        {"an HTML page", "<html><body><p>Sorry<br></p></body></html>", "Question list not read"},
+        {"an HTML page", "<html><body><p>Sorry<br></p></body></html>",
+         "The question list was not read"},
         {"plain text", "Service Unavailable", "no element"},
-        {"truncated", ListOf({"a"}).substr(0, 90), "Question list not read"},
+        {"truncated", ListOf({"a"}).substr(0, 90), "The question list was not read"},
         {"a fractional bonus", "<d><record><Bonus>12.5</Bonus></record></d>", "12.5"},
         {"a huge number", "<d><record><Time>99999999999</Time></record></d>", "99999999999"},
         {"an empty time", "<d><record><Time/></record></d>", "not a whole number"},
@@ -193,7 +201,7 @@ TEST_F(ZorvDynamicXMLTest, HostileBodiesLeaveTheQuestionsAndTheCacheAsTheyWere) 
         {"Latin-1", "<d><record><Question>\xE9t\xE9</Question></record></d>", "not UTF-8"},
         {"two roots", "<d/><d/>", "root elements"},
         {"duplicate attributes", "<d a=\"1\" a=\"2\"/>", "twice"},
-        {"deep and unclosed", deep, "Question list not read"},
+        {"deep and unclosed", deep, "The question list was not read"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -298,7 +306,7 @@ TEST_F(ZorvDynamicXMLTest, APanelWithoutItsTextIsSaidAndTheRestGoesOn) {
     Fetch();
     EXPECT_TRUE(bare.activeSelf());
     EXPECT_TRUE(t.log().Contains("has no child \"Text\""));
-    EXPECT_TRUE(t.log().Contains("Question list not read"));
+    EXPECT_TRUE(t.log().Contains("The question list was not read"));
 }
 
 TEST_F(ZorvDynamicXMLTest, ReaderRemarksAreLoggedAndTheListKept) {
@@ -327,6 +335,31 @@ TEST_F(ZorvDynamicXMLTest, WithoutAFetchServiceTheFetchFailsAsANetworkFailure) {
     Fetch();
     EXPECT_EQ(panelText->text, "Oops: Question list can't be found");
     EXPECT_EQ(QuestionTexts(), std::vector<std::string>{"kept"});
+}
+
+}  // namespace
+
+namespace {
+
+// With the real quiz: its start sends the fetch message, and the list fetched within the
+// wait is the one it asks.
+TEST(ZorvDynamicXMLQuizTest, AStartingQuizFetchesItsListAndTakesIt) {
+    ZorvDynamicXML::questionsFromAddress.clear();
+    testing_support::TestWorld t;
+    engine::ScriptedFetch fetch;
+    t->SetService<engine::UrlFetch>(&fetch);
+    fetch.Answer(kUrl, ListOf({"fetched one", "fetched two"}));
+    auto* source = t->CreateGameObject("Source").AddComponent<ZorvDynamicXML>();
+    source->xmlAddress = kUrl;
+    auto* quiz = t->CreateGameObject("Quiz").AddComponent<ZorvGameController>();
+    quiz->questions = Questions({"kept"});
+    t.RunFor(3.0);
+    EXPECT_EQ(fetch.requests(), std::vector<std::string>{kUrl});
+    ASSERT_EQ(quiz->questions.size(), 2u);
+    EXPECT_EQ(quiz->questions[0].question.substr(0, 7), "fetched");
+    EXPECT_EQ(ZorvDynamicXML::questionsFromAddress.size(), 2u);
+    t->SetService<engine::UrlFetch>(nullptr);
+    ZorvDynamicXML::questionsFromAddress.clear();
 }
 
 }  // namespace
