@@ -38,6 +38,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -60,6 +62,8 @@ void RegisterEngineClasses(Registry& registry) {
     registry.Add<Dropdown>("engine::Dropdown");
     registry.Add<RectTransform>("engine::RectTransform");
     registry.Add<Slider>("engine::Slider");
+    registry.Add<EventSystem>("engine::EventSystem");
+    registry.Add<GridLayoutGroup>("engine::GridLayoutGroup");
     registry.Add<AudioSource>("engine::AudioSource");
     registry.Add<AudioManager>("engine::AudioManager");
     registry.Add<Animator>("engine::Animator");

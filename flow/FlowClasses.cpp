@@ -11,6 +11,7 @@
 #include "flow/GameManager.h"
 #include "flow/GarageDoorController.h"
 #include "flow/Level1.h"
+#include "flow/Lvl3scr.h"
 #include "flow/Lvl4scr.h"
 #include "flow/Lvl6scr.h"
 #include "flow/Lvl7scr.h"
@@ -49,6 +50,7 @@ void RegisterFlowClasses(engine::Registry& registry) {
     registry.Add<CutSceneManager>("flow::CutSceneManager");
     registry.Add<DialogueManager>("flow::DialogueManager");
     registry.Add<SettingManager>("flow::SettingManager");
+    registry.Add<Lvl3scr>("flow::Lvl3scr");
 }
 
 }  // namespace flow

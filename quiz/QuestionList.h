@@ -21,6 +21,10 @@ class QuestionList {
         std::vector<std::string> warnings;
     };
 
+    // The longest text a list may give a field; a longer one rejects the list, as no
+    // screen shows it and a hostile list could otherwise fill memory one field at a time.
+    static constexpr std::size_t kMaxText = 4096;
+
     // answerButtons: how many answer buttons the quiz screen has, for the warning about
     // answers that would have no button.
     static ReadResult Read(std::string_view text, int answerButtons);

@@ -1,12 +1,16 @@
 #include "quiz/QuizClasses.h"
 
 #include "engine/reflect/Registry.h"
+#include "quiz/CategoryMath.h"
+#include "quiz/ZorvDynamicXML.h"
 #include "quiz/ZorvGameController.h"
 
 namespace quiz {
 
 void RegisterQuizClasses(engine::Registry& registry) {
-    (void)registry;
+    registry.Add<CategoryMath>("quiz::CategoryMath");
+    registry.Add<ZorvDynamicXML>("quiz::ZorvDynamicXML");
+    registry.Add<ZorvGameController>("quiz::ZorvGameController");
 }
 
 }  // namespace quiz

@@ -38,6 +38,7 @@ bool PointerRouter::TouchScene(engine::World& world, glm::vec2 windowPoint) {
 
 bool PointerRouter::Down(engine::World& world, glm::vec2 windowPoint, int pointerId) {
     world.input().SetPointer(ToGame(windowPoint));
+    world.input().QueuePointerPress();
     last_[pointerId] = windowPoint;
     looking_.erase(pointerId);
     if (!InGame(windowPoint)) return false;

@@ -79,6 +79,9 @@ Game::Game(const Options& options)
     screen_ = std::make_unique<engine::Screen>(*world_);
     world_->SetService<engine::Screen>(screen_.get());
     frontend::GameSettings::Read(*store_, &world_->log()).ApplyToGame(*world_);
+    fetch_ = std::make_unique<engine::WebFetch>(world_->scenes().assets());
+    world_->AddSystem(fetch_.get());
+    world_->SetService<engine::UrlFetch>(fetch_.get());
 }
 
 Game::~Game() {
@@ -92,6 +95,9 @@ Game::~Game() {
     world_->SetService<engine::AndroidBridge>(nullptr);
     world_->SetService<engine::Screen>(nullptr);
     if (houseAds_) world_->RemoveSystem(houseAds_);
+    world_->SetService<engine::UrlFetch>(nullptr);
+    world_->RemoveSystem(fetch_.get());
+    fetch_.reset();
     store_.reset();
     world_.reset();
 }

@@ -11,6 +11,7 @@
 #include "engine/audio/RecordingAudioDevice.h"
 #include "engine/core/World.h"
 #include "engine/kits/ads/HouseAds.h"
+#include "engine/net/WebFetch.h"
 #include "engine/platform/AssetSource.h"
 #include "engine/platform/DesktopAndroidBridge.h"
 #include "engine/platform/DesktopPlatform.h"
@@ -66,6 +67,7 @@ class Game {
     // The drawn area's size: the window player sets the drawable size, the runner --size.
     engine::Screen& screen() { return *screen_; }
     bool showNavMesh() const { return showNavMesh_; }
+    engine::WebFetch& fetch() { return *fetch_; }
 
     // One frame as the window plays it. While a house advert covers the screen the world is
     // held (no frame, no game time), as on a phone the advert's own screen sends the game
@@ -88,6 +90,8 @@ class Game {
     // Records the intents the game would send on a phone.
     std::unique_ptr<engine::DesktopAndroidBridge> android_;
     bool showNavMesh_ = false;
+    // Question lists from the web (polled once a frame) and from the assets.
+    std::unique_ptr<engine::WebFetch> fetch_;
 };
 
 }  // namespace runner

@@ -11,9 +11,11 @@
 #include "app/runner/NavMeshCheck.h"
 #include "engine/anim/AnimatorAsset.h"
 #include "engine/audio/ClipSynth.h"
+#include "engine/net/UrlFetch.h"
 #include "engine/scene/JsonReader.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UiLooks.h"
+#include "quiz/QuestionList.h"
 
 namespace runner {
 
@@ -48,7 +50,38 @@ int CheckLevels(const engine::Scene& scene, const engine::World& world, const fs
     return errors;
 }
 
+// A question list is checked by the reader the quiz uses, with its size cap, and each
+// record for what makes it a question a player can answer.
+int CheckQuestionList(const fs::path& file, std::ostream& out) {
+    const std::string text = ReadWhole(file);
+    if (text.size() > engine::UrlFetch::kMaxBody) {
+        out << engine::AssetSource::TooLarge(file.string(), text.size(), engine::UrlFetch::kMaxBody)
+            << "\n";
+        return 1;
+    }
+    const auto result = quiz::QuestionList::Read(text, 4);
+    if (!result.ok) {
+        out << file.string() << ": " << result.error << "\n";
+        return 1;
+    }
+    for (const auto& w : result.warnings)
+        out << "warning: " << file.string() << ": " << w << "\n";
+    int errors = 0;
+    for (std::size_t i = 0; i < result.questions.size(); ++i) {
+        const auto& q = result.questions[i];
+        const bool correct = std::any_of(q.answers.begin(), q.answers.end(),
+                                         [](const quiz::Answer& a) { return a.isCorrect; });
+        if (q.question.empty() || !correct) {
+            out << file.string() << ": record " << i + 1
+                << ": a question needs a text and at least one correct answer\n";
+            ++errors;
+        }
+    }
+    return errors;
+}
+
 int CheckFile(const fs::path& file, std::ostream& out) {
+    if (file.extension() == ".xml") return CheckQuestionList(file, out);
     // The game refuses files over this size, so the check does too, in the same words.
     std::error_code sizeError;
     const auto size = fs::file_size(file, sizeError);
@@ -130,9 +163,9 @@ std::string Unfollowable(const fs::path& path, const std::error_code& ec) {
 // Folders nest no deeper than this: a mount loop cannot walk forever.
 constexpr int kMaxFolderDepth = 64;
 
-// Collects the .json files under `folder`. Links to files are followed, links to folders
-// are not (that is how loops are kept out); whatever cannot be read is an error, and the
-// walk goes on with the rest.
+// Collects the .json files (and the .xml question lists) under `folder`. Links to files are
+// followed, links to folders are not (that is how loops are kept out); whatever cannot be read is
+// an error, and the walk goes on with the rest.
 void Walk(const fs::path& folder, int depth, std::vector<fs::path>& files, std::ostream& out,
           int& errors) {
     std::error_code ec;
@@ -171,7 +204,7 @@ void Walk(const fs::path& folder, int depth, std::vector<fs::path>& files, std::
             ++errors;
             continue;
         }
-        if (path.extension() != ".json") continue;
+        if (path.extension() != ".json" && path.extension() != ".xml") continue;
         if (fs::is_regular_file(target)) {
             files.push_back(path);
         } else if (!fs::is_directory(target)) {

@@ -10,7 +10,8 @@ namespace runner {
 
 class SceneCheck {
   public:
-    // Folders are searched for .json files. Returns the number of errors found.
+    // Folders are searched for .json files and .xml question lists. Returns the number of errors
+    // found.
     static int Run(const std::vector<std::string>& paths, std::ostream& out);
 };
 

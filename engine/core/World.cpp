@@ -523,6 +523,26 @@ GameObject* World::Find(const std::string& path, bool includeInactive) const {
     return nullptr;
 }
 
+GameObject* World::FindActive(std::string_view nameOrPath) const {
+    if (!nameOrPath.empty() && nameOrPath[0] == '/') return Find(std::string(nameOrPath));
+    const auto slash = nameOrPath.find('/');
+    const std::string_view first = nameOrPath.substr(0, slash);
+    const std::string_view rest =
+        slash == std::string_view::npos ? std::string_view{} : nameOrPath.substr(slash + 1);
+    if (first.empty()) return nullptr;
+    GameObject* found = nullptr;
+    ForEachLive(
+        [&](GameObject& g) {
+            if (g.name() != first) return true;
+            GameObject* target = rest.empty() ? &g : g.Find(rest);
+            if (!target || !target->activeInHierarchy()) return true;
+            found = target;
+            return false;
+        },
+        false);
+    return found;
+}
+
 bool World::CallOperation(Component& c, const std::string& operation, const Value& arg) {
     const ClassInfo* info = c.classInfo();
     const OpInfo* op = info ? info->FindOp(operation) : nullptr;

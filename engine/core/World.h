@@ -99,6 +99,10 @@ class World {
     }
     // A path of names from a root ("Level1/HUD"); a leading '/' is allowed.
     GameObject* Find(const std::string& path, bool includeInactive = false) const;
+    // The first active object, in scene order, named like the path's first name at any
+    // depth, whose descendants along the rest of the path ("Parent/Child") are active too.
+    // A leading '/' ties the first name to a root, as Find does.
+    GameObject* FindActive(std::string_view nameOrPath) const;
 
     // Calls the operation on every component of the object that describes one. A message
     // nobody receives is logged as an error, unless the sender says a receiver is optional

@@ -8,6 +8,8 @@ namespace engine {
 
 float Input::GetAxis(const std::string& axis) const {
     if (gameplayBlocked_) return 0.0f;
+    if (axis == "Mouse X") return delta_.x * kMouseAxisPerPixel;
+    if (axis == "Mouse Y") return delta_.y * kMouseAxisPerPixel;
     auto it = axes_.find(axis);
     return it == axes_.end() ? 0.0f : it->second;
 }
@@ -20,14 +22,19 @@ bool Input::IsMenuKey(const std::string& key) {
 
 void Input::QueueTouch(GameObject& target) {
     touches_.emplace_back(&target);
+    pendingPress_ = true;
 }
 
 void Input::QueuePress(GameObject& target) {
     presses_.emplace_back(&target);
+    pendingPress_ = true;
 }
 
 void Input::BeginFrame() {
     drag_ = std::exchange(pendingDrag_, glm::vec2(0.0f));
+    delta_ = pointer_ - framePointer_;
+    framePointer_ = pointer_;
+    pressedThisFrame_ = std::exchange(pendingPress_, false);
     downThisFrame_.clear();
     upThisFrame_.clear();
     // A key pressed and released between two frames still counts as down for one frame;

@@ -28,11 +28,20 @@ class Input {
         return Reads(key) && upThisFrame_.count(key) > 0;
     }
 
+    // Named axes set from outside, and "Mouse X" / "Mouse Y": the pointer's movement this
+    // frame in tenths of a screen pixel's worth (kMouseAxisPerPixel per pixel).
     float GetAxis(const std::string& axis) const;
+    static constexpr float kMouseAxisPerPixel = 0.1f;
     void SetAxis(const std::string& axis, float value) { axes_[axis] = value; }
 
     glm::vec2 pointerPosition() const { return pointer_; }
     void SetPointer(glm::vec2 p) { pointer_ = p; }
+    // How far the pointer moved since the last frame began, in screen pixels.
+    glm::vec2 pointerDelta() const { return delta_; }
+    // A primary-button press or a touch began this frame (a pressed UI button included).
+    bool pointerPressed() const { return pressedThisFrame_; }
+    // Queued for the next frame.
+    void QueuePointerPress() { pendingPress_ = true; }
     // How far a pointer was dragged over the screen's free area this frame (a press that no
     // UI element took, or the mouse with its right button held), in screen heights: x to
     // the right, y up. What turns a view by hand.
@@ -81,6 +90,8 @@ class Input {
     std::vector<KeyEvent> keyEvents_;
     std::vector<Ref<GameObject>> touches_, presses_;
     glm::vec2 pointer_{0.0f};
+    glm::vec2 framePointer_{0.0f}, delta_{0.0f};
+    bool pendingPress_ = false, pressedThisFrame_ = false;
     glm::vec2 drag_{0.0f}, pendingDrag_{0.0f};
     bool touchSimulation_ = false;
     bool gameplayBlocked_ = false;

@@ -21,7 +21,7 @@ void Button::RemoveAllListeners() {
 Button::Look Button::look() const {
     if (!interactable) return Look::Disabled;
     if (held_) return Look::Pressed;
-    if (hovered_) return Look::Highlighted;
+    if (hovered_ || selected_) return Look::Highlighted;
     return Look::Normal;
 }
 

@@ -1,7 +1,7 @@
 // A UI button: click listeners added by code and calls stored by the scene. A press from
 // a touch, a mouse click or the runner's script all arrive through Press. Its look tints
 // the Image on its object: normal, highlighted (pointer over it), pressed (held down) and
-// disabled (not interactable).
+// disabled (not interactable); a button the event system has selected looks highlighted.
 #pragma once
 
 #include <functional>
@@ -30,6 +30,9 @@ class Button : public Behaviour {
     // Set by the pointer while a finger holds the button or the mouse is over it.
     void setHeld(bool on) { held_ = on; }
     void setHovered(bool on) { hovered_ = on; }
+    // Set by the event system while this button is its selection.
+    void setSelected(bool on) { selected_ = on; }
+    bool selected() const { return selected_; }
 
     int AddListener(std::function<void()> listener);
     void RemoveListener(int id);
@@ -59,6 +62,7 @@ class Button : public Behaviour {
     bool pressing_ = false;
     bool held_ = false;
     bool hovered_ = false;
+    bool selected_ = false;
 };
 
 }  // namespace engine

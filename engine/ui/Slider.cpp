@@ -33,6 +33,14 @@ void Slider::setValue(float v) {
         if (!self) return;
         CallGuard::Run(world().log(), where, [&] { l.fn(sound); });
     }
+    const auto calls = onValueChanged;
+    for (PersistentCall call : calls) {
+        if (!self) return;
+        if (std::holds_alternative<std::monostate>(call.argument)) call.argument = sound;
+        CallGuard::Run(
+            world().log(), [&] { return "a value call of '" + gameObject().Path() + "'"; },
+            [&] { call.Invoke(world()); });
+    }
 }
 
 float Slider::normalizedValue() const {

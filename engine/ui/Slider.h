@@ -1,6 +1,8 @@
 // A slider: a value between minValue and maxValue, dragged along its rect from left to
 // right. Setting the value clamps it (and rounds it with wholeNumbers) and tells the
-// change listeners when it changes.
+// change listeners when it changes: first the listeners added by code, then the calls the
+// scene stores in `onValueChanged`, which are given the new value when their own argument
+// is empty.
 #pragma once
 
 #include <functional>
@@ -10,6 +12,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/reflect/ClassBuilder.h"
+#include "engine/ui/PersistentCall.h"
 
 namespace engine {
 
@@ -22,6 +25,7 @@ class Slider : public Behaviour {
     glm::vec4 trackColor{0.10f, 0.12f, 0.18f, 0.85f};
     glm::vec4 fillColor{0.35f, 0.78f, 0.42f, 1.0f};
     glm::vec4 handleColor{1.0f};
+    std::vector<PersistentCall> onValueChanged;
 
     float value() const { return value_; }
     void setValue(float v);
@@ -44,6 +48,7 @@ class Slider : public Behaviour {
         c.field("trackColor", &Slider::trackColor);
         c.field("fillColor", &Slider::fillColor);
         c.field("handleColor", &Slider::handleColor);
+        c.field("onValueChanged", &Slider::onValueChanged);
         c.op("SetValue", &Slider::setValue);
     }
 

@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -68,9 +69,12 @@ class Builder {
     void Add(GameObject& go, const Box& box, int parent) {
         nodes_.push_back({&go, {box.min * scale_, box.max * scale_}, scale_, &canvas_, parent});
         const int self = static_cast<int>(nodes_.size()) - 1;
+        const auto* grid = go.GetComponent<GridLayoutGroup>();
+        if (grid && !grid->isActiveAndEnabled()) grid = nullptr;
+        int cell = 0;
         for (const auto& child : go.children()) {
             if (!Shown(*child) || Has<Canvas>(*child)) continue;
-            Add(*child, Place(*child, box), self);
+            Add(*child, grid ? grid->Cell(box, cell++) : Place(*child, box), self);
         }
     }
 

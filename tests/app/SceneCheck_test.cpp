@@ -43,6 +43,35 @@ TEST_F(SceneCheckTest, ReportsEveryErrorWithFileObjectAndField) {
     EXPECT_NE(out.find("2 file(s) checked, 3 error(s)"), std::string::npos) << out;
 }
 
+TEST_F(SceneCheckTest, QuestionListsAreReadAsTheQuizReadsThem) {
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<data-set>";
+    Write("quiz/good.xml", head +
+                               "<record><Question>Q</Question><Answers><Answer correct=\"true\">"
+                               "A</Answer></Answers></record></data-set>");
+    Write("quiz/broken.xml", head + "<record><Bonus>1.5</Bonus></record></data-set>");
+    Write("quiz/unusable.xml", head +
+                                   "<record><Question>Q</Question></record><record><Answers>"
+                                   "<Answer correct=\"true\">A</Answer></Answers></record>"
+                                   "</data-set>");
+    Write("quiz/video.xml", head +
+                                "<record><Question>Q</Question><Video>v</Video><Answers>"
+                                "<Answer correct=\"true\">A</Answer></Answers></record>"
+                                "</data-set>");
+    Write("quiz/huge.xml", std::string((4u << 20) + 1, ' '));
+    Write("quiz/notes.txt", "not checked");
+    std::string out;
+    EXPECT_EQ(Check(out), 4) << out;
+    EXPECT_NE(out.find("broken.xml: record 1: <Bonus> is not a whole number"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("unusable.xml: record 1: a question needs"), std::string::npos) << out;
+    EXPECT_NE(out.find("unusable.xml: record 2: a question needs"), std::string::npos) << out;
+    EXPECT_NE(out.find("warning: " + assets_.root().string() + "/quiz/video.xml: You have"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("huge.xml (4194305 bytes; the limit is 4 MiB)"), std::string::npos) << out;
+    EXPECT_NE(out.find("5 file(s) checked, 4 error(s)"), std::string::npos) << out;
+}
+
 TEST_F(SceneCheckTest, ATemplateOnItsOwnLeavesItsSceneReferencesUnchecked) {
     Write("templates/t.json",
           R"({"name": "T", "components": [{"type": "engine::HudNavigationSystem",

@@ -64,3 +64,29 @@ TEST(InputTest, ALookDragBehindAPopupTurnsNothing) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(InputPointerTest, DeltaMouseAxesAndPressesLastOneFrame) {
+    Input input;
+    input.SetPointer({100, 50});
+    input.BeginFrame();
+    input.SetPointer({130, 40});
+    input.BeginFrame();
+    EXPECT_EQ(input.pointerDelta(), glm::vec2(30, -10));
+    EXPECT_FLOAT_EQ(input.GetAxis("Mouse X"), 30 * Input::kMouseAxisPerPixel);
+    EXPECT_FLOAT_EQ(input.GetAxis("Mouse Y"), -10 * Input::kMouseAxisPerPixel);
+    EXPECT_FALSE(input.pointerPressed());
+    input.BeginFrame();  // the pointer stood still
+    EXPECT_EQ(input.GetAxis("Mouse X"), 0.0f);
+
+    input.QueuePointerPress();
+    input.BeginFrame();
+    EXPECT_TRUE(input.pointerPressed());
+    input.BeginFrame();
+    EXPECT_FALSE(input.pointerPressed());
+}
+
+}  // namespace
+}  // namespace engine
