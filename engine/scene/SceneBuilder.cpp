@@ -9,6 +9,7 @@
 #include "engine/reflect/FieldCodec.h"
 #include "engine/reflect/FieldCopy.h"
 #include "engine/scene/JsonReader.h"
+#include "engine/scene/PathIndex.h"
 
 namespace engine {
 
@@ -142,12 +143,18 @@ SceneBuilder::SceneResult SceneBuilder::BuildSceneFrom(const std::string& name, 
         return {nullptr, ctx.errors()};
     }
     for (auto& [key, value] : doc.items())
-        if (key != "objects" && key != "orientation")
+        if (key != "objects" && key != "orientation" && key != "fillWindow")
             ctx.Error("unknown key \"" + key + "\" in a scene file");
     if (doc.contains("orientation")) {
         const json& o = doc["orientation"];
         if (!o.is_string() || (o != "landscape" && o != "portrait"))
             ctx.Error("\"orientation\" is \"landscape\" or \"portrait\"");
+    }
+    if (doc.contains("fillWindow")) {
+        if (doc["fillWindow"].is_boolean())
+            scene->SetFillsWindow(doc["fillWindow"].get<bool>());
+        else
+            ctx.Error("\"fillWindow\" is true or false");
     }
     const json* objects = doc.contains("objects") ? &doc["objects"] : nullptr;
     if (!objects || !objects->is_array()) {
@@ -162,9 +169,9 @@ SceneBuilder::SceneResult SceneBuilder::BuildSceneFrom(const std::string& name, 
         auto go = BuildObject((*objects)[i], b, nullptr, "");
         if (go) scene->AddRoot(std::move(go));
     }
-    Scene* raw = scene.get();
+    const PathIndex index(*scene);
     Resolve(
-        ctx, [raw](const std::string& path) { return raw->FindPath(path); }, nullptr);
+        ctx, [&index](const std::string& path) { return index.Find(path); }, nullptr);
     if (!ctx.ok()) return {nullptr, ctx.errors()};
     if (progress) progress(1.0f);
     return {std::move(scene), {}};
