@@ -2,6 +2,7 @@
 
 #include "engine/reflect/Registry.h"
 #include "quiz/CategoryMath.h"
+#include "quiz/ZorvAnimateUI.h"
 #include "quiz/ZorvGameController.h"
 
 namespace quiz {
@@ -9,6 +10,7 @@ namespace quiz {
 void RegisterQuizClasses(engine::Registry& registry) {
     registry.Add<CategoryMath>("quiz::CategoryMath");
     registry.Add<ZorvGameController>("quiz::ZorvGameController");
+    registry.Add<ZorvAnimateUI>("quiz::ZorvAnimateUI");
 }
 
 }  // namespace quiz
