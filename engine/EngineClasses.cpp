@@ -1,5 +1,6 @@
 #include "engine/EngineClasses.h"
 
+#include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/audio/AudioSource.h"
@@ -58,6 +59,7 @@ void RegisterEngineClasses(Registry& registry) {
     registry.Add<AudioSource>("engine::AudioSource");
     registry.Add<AudioManager>("engine::AudioManager");
     registry.Add<Animator>("engine::Animator");
+    registry.Add<Animation>("engine::Animation");
     registry.Add<SquaredScreenFader>("engine::SquaredScreenFader");
     registry.Add<SplashScreen>("engine::SplashScreen");
     registry.Add<Joystick>("engine::Joystick");

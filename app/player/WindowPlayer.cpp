@@ -22,7 +22,8 @@ void WindowPlayer::UpdateScreen() {
     PointerRouter::Screen s;
     s.windowSize = {static_cast<float>(std::max(ww, 1)), static_cast<float>(std::max(wh, 1))};
     s.drawableSize = {static_cast<float>(std::max(dw, 1)), static_cast<float>(std::max(dh, 1))};
-    s.viewport = engine::Renderer::Letterbox(dw, dh, engine::Renderer::GameAspect(game_.world()));
+    game_.screen().SetWindowSize(dw, dh);
+    s.viewport = game_.screen().Area();
     pointer_.SetScreen(s);
 }
 

@@ -71,6 +71,7 @@ int RunHeadless(const RunOptions& o, const Cli::Player& player, std::ostream& ou
     };
     Game game(options);
     engine::World& world = game.world();
+    game.screen().SetWindowSize(o.width, o.height);
     world.log().SetCapture(true);
     if (o.seed) world.random().Seed(*o.seed);
 
@@ -170,7 +171,9 @@ int Cli::Main(int argc, char** argv, std::ostream& out, std::ostream& err, const
                  "Run without a window on the hand-driven clock and print the log");
     app.add_option("--screenshot", o.screenshot,
                    "Play as --headless does, then draw the last frame into this PNG file");
-    app.add_option("--size", size, "Screenshot size, WIDTHxHEIGHT (default 1280x720)");
+    app.add_option("--size", size,
+                   "Screen size, WIDTHxHEIGHT (default 1280x720): of the screenshot and the screen "
+                   "the game reports");
     app.add_option("--scene", o.scene, "Scene to start in")->capture_default_str();
     app.add_option("--script", o.script, "Input script to play (docs/script-format.md)")
         ->check(CLI::ExistingFile);

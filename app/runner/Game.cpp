@@ -74,6 +74,8 @@ Game::Game(const Options& options) : world_(std::make_unique<engine::World>(Clas
     world_->SetService<engine::Platform>(platform_.get());
     android_ = std::make_unique<engine::DesktopAndroidBridge>(world_->log());
     world_->SetService<engine::AndroidBridge>(android_.get());
+    screen_ = std::make_unique<engine::Screen>(*world_);
+    world_->SetService<engine::Screen>(screen_.get());
 }
 
 Game::~Game() {
@@ -85,6 +87,7 @@ Game::~Game() {
     world_->SetService<engine::AdsSdk>(nullptr);
     world_->SetService<engine::Platform>(nullptr);
     world_->SetService<engine::AndroidBridge>(nullptr);
+    world_->SetService<engine::Screen>(nullptr);
     if (houseAds_) world_->RemoveSystem(houseAds_);
     store_.reset();
     world_.reset();

@@ -14,6 +14,7 @@
 #include "engine/platform/AssetSource.h"
 #include "engine/platform/DesktopAndroidBridge.h"
 #include "engine/platform/DesktopPlatform.h"
+#include "engine/platform/Screen.h"
 #include "engine/reflect/Registry.h"
 #include "engine/store/KeyValueStore.h"
 
@@ -60,6 +61,8 @@ class Game {
     engine::DesktopPlatform& platform() { return *platform_; }
     engine::DesktopAndroidBridge& android() { return *android_; }
     engine::AudioDevice& audio() { return *audio_; }
+    // The drawn area's size: the window player sets the drawable size, the runner --size.
+    engine::Screen& screen() { return *screen_; }
 
     // One frame as the window plays it. While a house advert covers the screen the world is
     // held (no frame, no game time), as on a phone the advert's own screen sends the game
@@ -78,6 +81,7 @@ class Game {
     // The house ads run on the clock as a system of the world; null otherwise.
     engine::HouseAds* houseAds_ = nullptr;
     std::unique_ptr<engine::DesktopPlatform> platform_;
+    std::unique_ptr<engine::Screen> screen_;
     // Records the intents the game would send on a phone.
     std::unique_ptr<engine::DesktopAndroidBridge> android_;
 };

@@ -52,6 +52,7 @@ json SchemaWriter::Make(const engine::Registry& registry) {
                  {{{"type", "object"},
                    {"properties",
                     {{"orientation", {{"enum", {"landscape", "portrait"}}}},
+                     {"fillWindow", {{"type", "boolean"}}},
                      {"objects", {{"type", "array"}, {"items", {{"$ref", "#/$defs/object"}}}}}}},
                    {"required", {"objects"}},
                    {"additionalProperties", false}},

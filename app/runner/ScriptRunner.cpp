@@ -11,6 +11,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/CallGuard.h"
 #include "engine/reflect/ClassInfo.h"
+#include "engine/render/TextMesh.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Text.h"
 
@@ -291,11 +292,16 @@ bool ScriptRunner::Execute(const Command& c) {
             [&](const ExpectText& e) {
                 auto* go = Resolve(e.target, line);
                 if (!go) return false;
-                const auto* shown = go->GetComponent<engine::Text>();
+                // A UI text, else a 3D text.
+                const std::string* shown = nullptr;
+                if (const auto* ui = go->GetComponent<engine::Text>())
+                    shown = &ui->text;
+                else if (const auto* mesh = go->GetComponent<engine::TextMesh>())
+                    shown = &mesh->text;
                 if (!shown) return Fail(line, FormatTarget(e.target) + " has no text");
-                if (shown->text == e.text) return true;
+                if (*shown == e.text) return true;
                 return Fail(line, "expected " + FormatTarget(e.target) + " to show " +
-                                      QuoteText(e.text) + ", it shows " + QuoteText(shown->text));
+                                      QuoteText(e.text) + ", it shows " + QuoteText(*shown));
             },
             [&](const ExpectStore& e) {
                 auto* store = world_.Service<engine::KeyValueStore>();

@@ -6,9 +6,14 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/scene/JsonReader.h"
+
 namespace engine {
 
 namespace {
+
+// A clip nests tracks, keys and values; deeper is a hostile file, cheap to refuse.
+constexpr int kMaxClipDepth = 8;
 
 // Beyond this a value is a typing error, and blends of such values would overflow a float.
 constexpr double kMaxValue = 1e6;
@@ -184,6 +189,26 @@ std::optional<ClipFault> AnimationClip::Read(const json& j, const std::string& a
         out.tracks.push_back(std::move(track));
     }
     return std::nullopt;
+}
+
+std::optional<AnimationClip> AnimationClip::Parse(std::string_view text, std::string_view fileName,
+                                                  std::string* error) {
+    JsonReadResult parsed = JsonReader(kMaxClipDepth).Parse(text, fileName);
+    if (!parsed.ok) {
+        if (error) *error = parsed.error;
+        return std::nullopt;
+    }
+    AnimationClip clip;
+    if (auto fault = Read(parsed.value, "", clip)) {
+        // Read names places from the clip object down: ".tracks[0]" reads as "tracks[0]".
+        std::string where = fault->where;
+        if (!where.empty() && where.front() == '.') where.erase(0, 1);
+        if (error)
+            *error =
+                std::string(fileName) + ": " + (where.empty() ? "" : where + ": ") + fault->what;
+        return std::nullopt;
+    }
+    return clip;
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -51,6 +52,10 @@ class AnimationClip {
 
     // Reads a clip object strictly; `at` names it in a fault ("layers[0].states[1].clip").
     static std::optional<ClipFault> Read(const json& j, const std::string& at, AnimationClip& out);
+    // A clip file (assets/clips/NAME.json holds one clip object); nothing, with `error` set
+    // to "clips/wave.json: tracks[0].keys: ...", when any of it is wrong.
+    static std::optional<AnimationClip> Parse(std::string_view text, std::string_view fileName,
+                                              std::string* error);
 };
 
 }  // namespace engine

@@ -24,6 +24,10 @@ class Scene {
     // A descendant by path from the roots ("Level1/HUD/TimeText"), active or not.
     GameObject* FindPath(const std::string& path) const;
     std::size_t ObjectCount() const;
+    // The scene file's "fillWindow": drawn over the whole window instead of the game's
+    // 16:9 (or 9:16) area with bars.
+    bool fillsWindow() const { return fillsWindow_; }
+    void SetFillsWindow(bool on) { fillsWindow_ = on; }
 
     GameObject& AddRoot(std::unique_ptr<GameObject> go);
     std::unique_ptr<GameObject> RemoveRoot(GameObject& go);
@@ -33,6 +37,7 @@ class Scene {
     friend class GameObject;
     std::string name_;
     bool live_ = false;
+    bool fillsWindow_ = false;
     std::vector<std::unique_ptr<GameObject>> roots_;
 };
 

@@ -12,5 +12,6 @@ inline constexpr const char* kCheckpoint = "CP";  // the active checkpoint
 inline constexpr const char* kRival = "Rival";    // opponents of a race
 inline constexpr const char* kGameController = "GameController";
 inline constexpr const char* kMusic = "Music";
+inline constexpr const char* kSound = "Sound";
 
 }  // namespace engine::tags

@@ -62,6 +62,7 @@ class World {
 
     // The scene new objects go to; created empty with the world.
     Scene& activeScene() { return *active_; }
+    const Scene& activeScene() const { return *active_; }
     // Objects kept alive across scene loads.
     Scene& persistentScene() { return *persistent_; }
     // Replaces the active scene: the old one is torn down, the new one comes alive.

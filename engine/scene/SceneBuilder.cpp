@@ -142,12 +142,18 @@ SceneBuilder::SceneResult SceneBuilder::BuildSceneFrom(const std::string& name, 
         return {nullptr, ctx.errors()};
     }
     for (auto& [key, value] : doc.items())
-        if (key != "objects" && key != "orientation")
+        if (key != "objects" && key != "orientation" && key != "fillWindow")
             ctx.Error("unknown key \"" + key + "\" in a scene file");
     if (doc.contains("orientation")) {
         const json& o = doc["orientation"];
         if (!o.is_string() || (o != "landscape" && o != "portrait"))
             ctx.Error("\"orientation\" is \"landscape\" or \"portrait\"");
+    }
+    if (doc.contains("fillWindow")) {
+        if (doc["fillWindow"].is_boolean())
+            scene->SetFillsWindow(doc["fillWindow"].get<bool>());
+        else
+            ctx.Error("\"fillWindow\" is true or false");
     }
     const json* objects = doc.contains("objects") ? &doc["objects"] : nullptr;
     if (!objects || !objects->is_array()) {

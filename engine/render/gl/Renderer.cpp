@@ -17,7 +17,7 @@
 #include "engine/core/World.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/platform/AssetFiles.h"
-#include "engine/platform/Platform.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/CameraMath.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -582,25 +582,11 @@ TextureCache& Renderer::textures() {
 }
 
 Viewport Renderer::Letterbox(int width, int height, float aspect) {
-    if (width <= 0 || height <= 0) return {};
-    if (!(aspect > 0.0f) || !std::isfinite(aspect)) return {0, 0, width, height};
-    Viewport v{0, 0, width, height};
-    if (static_cast<float>(width) > static_cast<float>(height) * aspect) {
-        v.width = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * aspect)));
-        v.x = (width - v.width) / 2;
-    } else {
-        v.height = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) / aspect)));
-        v.y = (height - v.height) / 2;
-    }
-    return v;
+    return Screen::Letterbox(width, height, aspect);
 }
 
 float Renderer::GameAspect(const World& world) {
-    const Platform* platform = world.Service<Platform>();
-    if (platform && (platform->orientation() == ScreenOrientation::Portrait ||
-                     platform->orientation() == ScreenOrientation::PortraitUpsideDown))
-        return 9.0f / 16.0f;
-    return 16.0f / 9.0f;
+    return Screen::GameAspect(world);
 }
 
 void Renderer::Draw(World& world, int width, int height) {

@@ -44,9 +44,10 @@ class Renderer {
     // object without deleting it; the next Draw rebuilds them.
     void ForgetGpuObjects();
 
-    // The letterboxed area of aspect `aspect` (width / height) centred in width x height.
+    // The letterboxed area of aspect `aspect` (width / height) centred in width x height;
+    // the whole of it for aspect 0 (engine::Screen).
     static Viewport Letterbox(int width, int height, float aspect);
-    // 16:9, or 9:16 while the world's Platform service is in a portrait orientation.
+    // 16:9, 9:16 in portrait, or 0 for a scene that fills the window (engine::Screen).
     static float GameAspect(const World& world);
 
     // The pictures the scene and the UI are drawn with.
