@@ -1,12 +1,10 @@
 #include "app/player/PointerRouter.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "engine/core/Camera.h"
 #include "engine/core/World.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/Physics.h"
+#include "engine/input/TouchPicker.h"
 #include "engine/render/CameraMath.h"
 
 namespace player {
@@ -31,14 +29,10 @@ bool PointerRouter::InGame(glm::vec2 windowPoint) const {
 bool PointerRouter::TouchScene(engine::World& world, glm::vec2 windowPoint) {
     engine::Camera* camera = engine::CameraMath::ActiveCamera(world);
     if (!camera) return false;
-    const engine::Ray ray =
-        engine::CameraMath::ScreenPointToRay(*camera, screen_.viewport, ToFramebuffer(windowPoint));
-    engine::RaycastHit hit;
-    // Triggers too: a checkpoint's zone is what a player taps.
-    engine::Collider* collider = engine::Physics::Raycast(
-        world, ray.origin, ray.direction, std::numeric_limits<float>::infinity(), hit, true);
-    if (!collider) return false;
-    world.input().QueueTouch(collider->gameObject());
+    engine::GameObject* touched =
+        engine::TouchPicker::At(world, *camera, screen_.viewport, ToFramebuffer(windowPoint));
+    if (!touched) return false;
+    world.input().QueueTouch(*touched);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Where a mouse button or a finger goes: the UI first (engine::UiPointer), and a press the
-// UI does not take is a touch of the 3D scene: a ray from the active camera through the
-// point, and the object whose collider it meets gets OnMouseDown in the next frame.
+// UI does not take is a touch of the scene: the object whose collider (3D or 2D) lies under
+// the point seen through the active camera (engine::TouchPicker) gets OnMouseDown in the
+// next frame.
 // A press the UI does not take also starts a drag that turns the view (Input::pointerDrag),
 // as does the mouse while its right button is held; a drag that began on a UI element (the
 // stick, a button) never turns it.

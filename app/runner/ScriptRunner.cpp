@@ -10,6 +10,7 @@
 #include "app/runner/ScriptValue.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/CallGuard.h"
+#include "engine/input/TouchPicker.h"
 #include "engine/reflect/ClassInfo.h"
 #include "engine/render/TextMesh.h"
 #include "engine/scene/SceneManager.h"
@@ -18,6 +19,10 @@
 namespace runner {
 
 namespace {
+
+// The screen a touch is put on, as the window opens and screenshots are taken.
+constexpr glm::vec2 kTouchScreen{1280.0f, 720.0f};
+
 template <class... F>
 struct Overloaded : F... {
     using F::operator()...;
@@ -225,8 +230,13 @@ bool ScriptRunner::Execute(const Command& c) {
             },
             [&](const Touch& t) {
                 auto* go = Resolve(t.target, line);
-                if (go) world_.input().QueueTouch(*go);
-                return go != nullptr;
+                if (!go) return false;
+                // A flat shape is touched where a finger would land on it, so a copy lying
+                // over it takes the touch; anything else is touched straight on.
+                engine::GameObject* touched =
+                    engine::TouchPicker::AtCentreOf(world_, *go, kTouchScreen);
+                world_.input().QueueTouch(touched ? *touched : *go);
+                return true;
             },
             [&](const Key& k) {
                 if (k.action != KeyAction::Up) world_.input().QueueKey(k.name, true);

@@ -122,6 +122,7 @@ struct PhysicsWorld2D::Impl {
         glm::quat rest{1.0f, 0.0f, 0.0f, 0.0f};
         bool massDirty = true;
         bool warned = false;
+        std::size_t index = 0;  // in `bodies`
         std::vector<ColliderEntry*> colliders;
     };
 
@@ -136,6 +137,7 @@ struct PhysicsWorld2D::Impl {
         glm::vec3 localPosition{0.0f};
         glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
         bool warned = false;
+        std::size_t index = 0;  // in `colliders`
     };
 
     b2World b2{b2Vec2(0.0f, -9.81f)};
@@ -146,6 +148,30 @@ struct PhysicsWorld2D::Impl {
     // A body or collider came or went: attachments are worked out again.
     bool structureDirty = false;
     std::size_t fixtures = 0;
+
+    // Entries are kept in vectors for the step's walks and found through the maps; each
+    // knows its place, so taking one out is a swap with the last.
+    template <class Entry, class Key>
+    static Entry* Add(std::vector<std::unique_ptr<Entry>>& list,
+                      std::unordered_map<const Key*, Entry*>& index, Key& key) {
+        if (index.count(&key)) return nullptr;
+        auto e = std::make_unique<Entry>();
+        e->tf = &key.transform();
+        e->index = list.size();
+        index[&key] = e.get();
+        list.push_back(std::move(e));
+        return list.back().get();
+    }
+
+    template <class Entry, class Key>
+    static void Erase(std::vector<std::unique_ptr<Entry>>& list,
+                      std::unordered_map<const Key*, Entry*>& index, Entry& e, const Key& key) {
+        index.erase(&key);
+        const std::size_t at = e.index;
+        std::swap(list[at], list.back());
+        list[at]->index = at;
+        list.pop_back();
+    }
 
     void Detach(ColliderEntry& e) {
         if (e.fixture) {
@@ -387,6 +413,11 @@ struct PhysicsWorld2D::Impl {
         b.localRotation = t.localRotation;
     }
 
+    // The body in Box2D, or null.
+    b2Body* Live(const Rigidbody2D& rb) const;
+    // False, with the body's one warning, when a value set on it is not finite.
+    bool Usable(World& world, const Rigidbody2D& rb, bool finite, const char* what);
+
     void Clear() {
         // Entries first: the components find nothing left to take out.
         bodyOf.clear();
@@ -451,36 +482,26 @@ std::size_t PhysicsWorld2D::colliderCount() const {
 }
 
 void PhysicsWorld2D::AddCollider(Collider2D& c) {
-    if (impl_->colliderOf.count(&c)) return;
-    auto e = std::make_unique<Impl::ColliderEntry>();
-    e->c = &c;
-    e->tf = &c.transform();
-    impl_->colliderOf[&c] = e.get();
-    impl_->colliders.push_back(std::move(e));
-    impl_->structureDirty = true;
+    if (auto* e = Impl::Add(impl_->colliders, impl_->colliderOf, c)) {
+        e->c = &c;
+        impl_->structureDirty = true;
+    }
 }
 
 void PhysicsWorld2D::RemoveCollider(Collider2D& c) {
     auto it = impl_->colliderOf.find(&c);
     if (it == impl_->colliderOf.end()) return;
-    Impl::ColliderEntry* e = it->second;
-    impl_->Detach(*e);
-    impl_->Unlink(*e);
-    impl_->colliderOf.erase(it);
-    auto& list = impl_->colliders;
-    auto pos = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == e; });
-    std::swap(*pos, list.back());
-    list.pop_back();
+    Impl::ColliderEntry& e = *it->second;
+    impl_->Detach(e);
+    impl_->Unlink(e);
+    Impl::Erase(impl_->colliders, impl_->colliderOf, e, c);
 }
 
 void PhysicsWorld2D::AddBody(Rigidbody2D& rb) {
-    if (impl_->bodyOf.count(&rb)) return;
-    auto b = std::make_unique<Impl::BodyEntry>();
-    b->rb = &rb;
-    b->tf = &rb.transform();
-    impl_->bodyOf[&rb] = b.get();
-    impl_->bodies.push_back(std::move(b));
-    impl_->structureDirty = true;
+    if (auto* b = Impl::Add(impl_->bodies, impl_->bodyOf, rb)) {
+        b->rb = &rb;
+        impl_->structureDirty = true;
+    }
 }
 
 void PhysicsWorld2D::RemoveBody(Rigidbody2D& rb) {
@@ -501,53 +522,48 @@ void PhysicsWorld2D::RemoveBody(Rigidbody2D& rb) {
         e->owner = nullptr;
     }
     if (b->body) impl_->b2.DestroyBody(b->body);
-    impl_->bodyOf.erase(it);
-    auto& list = impl_->bodies;
-    auto pos = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == b; });
-    std::swap(*pos, list.back());
-    list.pop_back();
+    Impl::Erase(impl_->bodies, impl_->bodyOf, *b, rb);
     impl_->structureDirty = true;
 }
 
+b2Body* PhysicsWorld2D::Impl::Live(const Rigidbody2D& rb) const {
+    auto it = bodyOf.find(&rb);
+    return it != bodyOf.end() ? it->second->body : nullptr;
+}
+
+bool PhysicsWorld2D::Impl::Usable(World& world, const Rigidbody2D& rb, bool finite,
+                                  const char* what) {
+    if (finite) return true;
+    bool scratch = false;
+    auto it = bodyOf.find(&rb);
+    Warn(world, it != bodyOf.end() ? it->second->warned : scratch,
+         "Rigidbody2D on '" + rb.gameObject().Path() + "': " + what +
+             " that is not finite is ignored");
+    return false;
+}
+
 glm::vec2 PhysicsWorld2D::VelocityOf(const Rigidbody2D& rb) const {
-    auto it = impl_->bodyOf.find(&rb);
-    if (it == impl_->bodyOf.end() || !it->second->body) return rb.velocity_;
-    const b2Vec2 v = it->second->body->GetLinearVelocity();
+    const b2Body* body = impl_->Live(rb);
+    if (!body) return rb.velocity_;
+    const b2Vec2 v = body->GetLinearVelocity();
     return {v.x, v.y};
 }
 
 float PhysicsWorld2D::AngularVelocityOf(const Rigidbody2D& rb) const {
-    auto it = impl_->bodyOf.find(&rb);
-    if (it == impl_->bodyOf.end() || !it->second->body) return rb.angularVelocity_;
-    return it->second->body->GetAngularVelocity() / kRadPerDeg;
+    const b2Body* body = impl_->Live(rb);
+    return body ? body->GetAngularVelocity() / kRadPerDeg : rb.angularVelocity_;
 }
 
 void PhysicsWorld2D::SetVelocity(Rigidbody2D& rb, glm::vec2 v) {
-    auto it = impl_->bodyOf.find(&rb);
-    if (!Finite(v)) {
-        bool scratch = false;
-        impl_->Warn(world_, it != impl_->bodyOf.end() ? it->second->warned : scratch,
-                    "Rigidbody2D on '" + rb.gameObject().Path() +
-                        "': a velocity that is not finite is ignored");
-        return;
-    }
+    if (!impl_->Usable(world_, rb, Finite(v), "a velocity")) return;
     rb.velocity_ = v;
-    if (it != impl_->bodyOf.end() && it->second->body)
-        it->second->body->SetLinearVelocity(b2Vec2(v.x, v.y));
+    if (b2Body* body = impl_->Live(rb)) body->SetLinearVelocity(b2Vec2(v.x, v.y));
 }
 
 void PhysicsWorld2D::SetAngularVelocity(Rigidbody2D& rb, float degreesPerSecond) {
-    auto it = impl_->bodyOf.find(&rb);
-    if (!Finite(degreesPerSecond)) {
-        bool scratch = false;
-        impl_->Warn(world_, it != impl_->bodyOf.end() ? it->second->warned : scratch,
-                    "Rigidbody2D on '" + rb.gameObject().Path() +
-                        "': an angular velocity that is not finite is ignored");
-        return;
-    }
+    if (!impl_->Usable(world_, rb, Finite(degreesPerSecond), "an angular velocity")) return;
     rb.angularVelocity_ = degreesPerSecond;
-    if (it != impl_->bodyOf.end() && it->second->body)
-        it->second->body->SetAngularVelocity(degreesPerSecond * kRadPerDeg);
+    if (b2Body* body = impl_->Live(rb)) body->SetAngularVelocity(degreesPerSecond * kRadPerDeg);
 }
 
 void PhysicsWorld2D::FixedStep() {
