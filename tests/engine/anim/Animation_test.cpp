@@ -316,6 +316,23 @@ TEST_F(AnimationTest, ColourTracksReachEveryKindOfDrawable) {
     }
 }
 
+TEST_F(AnimationTest, ACopyPlaysOnItselfNotOnItsOriginal) {
+    // The hidden-object game copies templates that carry their clips.
+    Load();
+    anim().Play("spin");
+    world.Frames(10);
+    GameObject* copy = world->scenes().Instantiate(world.Object("Panel"));
+    ASSERT_NE(copy, nullptr);
+    auto* copied = copy->GetComponent<Animation>();
+    ASSERT_NE(copied, nullptr);
+    anim().Stop();
+    const float original = bar();
+    copied->Play("spin");
+    world.Frames(25);
+    EXPECT_FLOAT_EQ(bar(), original);
+    EXPECT_NEAR(copy->Find("Bar")->transform().localPosition.x, 2.0f, 1e-3f);
+}
+
 TEST_F(AnimationTest, ScenesAndMessagesReachItsOperationsByName) {
     Load();
     EXPECT_TRUE(world->CallOperation(anim(), "Play", std::string("fade")));
