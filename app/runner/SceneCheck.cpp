@@ -8,6 +8,7 @@
 
 #include "app/runner/Game.h"
 #include "app/runner/LevelChainCheck.h"
+#include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimatorAsset.h"
 #include "engine/audio/ClipSynth.h"
 #include "engine/scene/JsonReader.h"
@@ -76,6 +77,13 @@ int CheckFile(const fs::path& file, std::ostream& out) {
             engine::AnimatorAsset::Parse(text, file.string());
         if (result.asset) return 0;
         out << result.error << "\n";
+        return 1;
+    }
+    // Clips of the animation component (assets/clips) likewise.
+    if (parsed.value.is_object() && parsed.value.contains("tracks")) {
+        std::string error;
+        if (engine::AnimationClip::Parse(ReadWhole(file), file.string(), &error)) return 0;
+        out << error << "\n";
         return 1;
     }
     engine::World world(Game::Classes());
