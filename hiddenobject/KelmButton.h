@@ -20,6 +20,8 @@ class KelmButton : public engine::Behaviour {
 
     void Start() override;
     void OnMouseDown() override;
+    // The touch, for a canvas button whose listener names this button (the menu's way in).
+    void Press() { OnMouseDown(); }
     void ClickEffect();
 
   protected:

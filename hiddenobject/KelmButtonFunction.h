@@ -25,6 +25,7 @@ class KelmButtonFunction : public KelmButton {
         c.field("soundSource", &KelmButtonFunction::soundSource);
         c.field("clickEffect", &KelmButtonFunction::clickEffect);
         c.op("ClickEffect", &KelmButtonFunction::ClickEffect);
+        c.op("Press", &KelmButtonFunction::Press);
     }
 
   protected:

@@ -26,6 +26,7 @@ class KelmButtonOpenURL : public KelmButton {
         c.field("soundSource", &KelmButtonOpenURL::soundSource);
         c.field("clickEffect", &KelmButtonOpenURL::clickEffect);
         c.op("ClickEffect", &KelmButtonOpenURL::ClickEffect);
+        c.op("Press", &KelmButtonOpenURL::Press);
     }
 
   protected:

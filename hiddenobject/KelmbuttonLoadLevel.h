@@ -23,6 +23,7 @@ class KelmbuttonLoadLevel : public KelmButton {
         c.field("soundSource", &KelmbuttonLoadLevel::soundSource);
         c.field("clickEffect", &KelmbuttonLoadLevel::clickEffect);
         c.op("ClickEffect", &KelmbuttonLoadLevel::ClickEffect);
+        c.op("Press", &KelmbuttonLoadLevel::Press);
     }
 
   protected:
