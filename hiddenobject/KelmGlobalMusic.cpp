@@ -10,7 +10,12 @@ void KelmGlobalMusic::Awake() {
     if (found.size() < 2) return;
     for (engine::GameObject* music : found) {
         engine::Ref<KelmGlobalMusic> keeper = music->GetComponent<KelmGlobalMusic>();
-        if (keeper->instanceTime <= 0) world().Destroy(gameObject());
+        if (keeper->instanceTime > 0) continue;
+        // Switched off first, so that its own music (later on the object) never starts
+        // over the music that plays on.
+        gameObject().SetActive(false);
+        world().Destroy(gameObject());
+        return;
     }
 }
 

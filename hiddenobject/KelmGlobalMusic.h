@@ -1,5 +1,6 @@
 // Keeps the background music playing across scene loads: the first music object lives on,
 // and one that comes with a later scene, while another already plays, removes itself.
+// Listed before the object's audio source, it keeps that source from starting at all.
 #pragma once
 
 #include <string>

@@ -12,9 +12,9 @@ namespace {
 
 constexpr const char* kSceneWithMusic = R"({"objects": [
     {"name": "Music", "tag": "Music", "components": [
+        {"type": "hiddenobject::KelmGlobalMusic"},
         {"type": "engine::AudioSource",
-         "fields": {"clip": "music/search", "loop": true, "playOnAwake": true}},
-        {"type": "hiddenobject::KelmGlobalMusic"}]}
+         "fields": {"clip": "music/search", "loop": true, "playOnAwake": true}}]}
 ]})";
 
 TEST(GlobalMusic, TheFirstMusicLivesOnAndTheSecondSceneOnesGivesWay) {
@@ -32,8 +32,9 @@ TEST(GlobalMusic, TheFirstMusicLivesOnAndTheSecondSceneOnesGivesWay) {
     ASSERT_TRUE(kept);
     EXPECT_EQ(s.world().FindGameObjectsWithTag("Music"),
               std::vector<engine::GameObject*>{kept.Get()});
-    // Its music goes on.
+    // Its music goes on, and the music of the second scene never started over it.
     EXPECT_TRUE(kept->GetComponent<engine::AudioSource>()->isPlaying());
+    EXPECT_EQ(s.Played("music/search"), 1u);
 }
 
 TEST(GlobalMusic, ALoneMusicObjectStays) {
