@@ -1,6 +1,6 @@
 // Loading a scene file of 5,000 objects: parsing, building, adopting (Awake and OnEnable
 // of everything), tearing down, and LoadNow, which does a teardown, a build and an
-// adoption in one.
+// adoption in one; and building scenes of growing size.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -246,6 +246,47 @@ void BM_LoadNow(benchmark::State& state) {
     PerObject(state);
 }
 BENCHMARK(BM_LoadNow)->Unit(benchmark::kMillisecond);
+
+// Building scenes of 1,000 to 20,000 objects: N/2 rooms of one item, each item following
+// the item of a room far away. With references resolved through an index, the time per
+// object stays flat as the scene grows (a scan of the roots per reference made it grow
+// with N).
+json MakeRooms(int objects) {
+    const int rooms = objects / 2;
+    json list = json::array();
+    for (int r = 0; r < rooms; ++r) {
+        const int other = static_cast<int>((static_cast<long long>(r) * 7919 + 13) % rooms);
+        list.push_back({{"name", Room(r)},
+                        {"children",
+                         {{{"name", "Item"},
+                           {"components",
+                            {{{"type", "bench::Follower"},
+                              {"fields", {{"target", Room(other) + "/Item"}}}}}}}}}});
+    }
+    return {{"objects", list}};
+}
+
+void BM_BuildSceneOfSize(benchmark::State& state) {
+    const int objects = static_cast<int>(state.range(0));
+    testing_support::TempAssets assets;
+    engine::World world{BenchRegistry()};
+    assets.Scene("rooms", MakeRooms(objects).dump());
+    world.scenes().SetAssets(assets.files());
+    world.log().SetCapture(true);
+    for (auto _ : state) {
+        auto result = world.scenes().builder().BuildScene("rooms");
+        if (!result.scene || result.scene->ObjectCount() != static_cast<std::size_t>(objects)) {
+            state.SkipWithError("build failed");
+            break;
+        }
+        state.PauseTiming();
+        result.scene.reset();
+        state.ResumeTiming();
+    }
+    state.counters["per_object"] = benchmark::Counter(
+        objects, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BuildSceneOfSize)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

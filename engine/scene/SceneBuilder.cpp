@@ -9,6 +9,7 @@
 #include "engine/reflect/FieldCodec.h"
 #include "engine/reflect/FieldCopy.h"
 #include "engine/scene/JsonReader.h"
+#include "engine/scene/PathIndex.h"
 
 namespace engine {
 
@@ -168,9 +169,9 @@ SceneBuilder::SceneResult SceneBuilder::BuildSceneFrom(const std::string& name, 
         auto go = BuildObject((*objects)[i], b, nullptr, "");
         if (go) scene->AddRoot(std::move(go));
     }
-    Scene* raw = scene.get();
+    const PathIndex index(*scene);
     Resolve(
-        ctx, [raw](const std::string& path) { return raw->FindPath(path); }, nullptr);
+        ctx, [&index](const std::string& path) { return index.Find(path); }, nullptr);
     if (!ctx.ok()) return {nullptr, ctx.errors()};
     if (progress) progress(1.0f);
     return {std::move(scene), {}};
