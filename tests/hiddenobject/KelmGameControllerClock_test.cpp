@@ -184,13 +184,16 @@ TEST_F(SearchClock, ScoresHoldAtTheLargestIntegerInsteadOfOverflowing) {
     EXPECT_EQ(r.c->timeBonus, std::numeric_limits<int>::max());
 }
 
-TEST_F(SearchClock, TheGapShrinksToItsFloorAndAZeroFloorStopsBuildingTheGrid) {
+TEST(SearchGap, TheGapShrinksToItsFloorAndAZeroFloorStopsBuildingTheGrid) {
+    // A small board keeps the dense late rounds quick to build.
+    SearchScene r({.width = 0.5f, .height = 0.5f});
     r.c->gapMinimum = 0;
-    Begin(1);
+    r.c->hiddenObjectsRange = {1, 1};
+    r.Begin();
     int rounds = 0;
     while (r.c->objectGap > 0 && rounds < 30) {
         r.FindAll();
-        r.s.RunFor(4.1);
+        r.s.RunFor(4.1, 0.05);
         ++rounds;
     }
     EXPECT_EQ(rounds, 20);
@@ -199,7 +202,7 @@ TEST_F(SearchClock, TheGapShrinksToItsFloorAndAZeroFloorStopsBuildingTheGrid) {
     EXPECT_EQ(r.Targets().size(), 1u);
     // And one more round at the floor: still no grid, the game goes on.
     r.FindAll();
-    r.s.RunFor(4.1);
+    r.s.RunFor(4.1, 0.05);
     EXPECT_EQ(r.c->objectGap, 0.0f);
     EXPECT_EQ(r.Targets().size(), 1u);
 }
