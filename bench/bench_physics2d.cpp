@@ -9,10 +9,11 @@
 // - BM_RoundRatio2D: one of each in turn; `ratio` is engine / Box2D. The target is at most
 //   1.2.
 // The argument is 1 when each copy also carries a 1 m box collider (which the thrown copies
-// of the game do not). Building the copies is outside the timings; per_step is one step.
+// of the game do not). Building the copies is outside the timings, which are this thread's
+// CPU time (steadier than a wall clock on a shared machine); per_step is one step.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <string>
@@ -33,6 +34,14 @@ constexpr float kStep = 0.02f;
 constexpr int kCopies = 2000;
 constexpr int kSteps = 150;
 constexpr float kRadPerDeg = 0.017453292519943295f;
+
+// This thread's CPU time: the machine's other work does not stretch it as it does a clock
+// on the wall.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 struct Throw {
     glm::vec2 position;
@@ -96,22 +105,22 @@ struct Box2DRound {
 
 double EngineSeconds(bool colliders) {
     EngineRound round(colliders);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = CpuSeconds();
     for (int i = 0; i < kSteps; ++i)
         round.physics->FixedStep();
-    const auto end = std::chrono::steady_clock::now();
+    const double end = CpuSeconds();
     benchmark::DoNotOptimize(round.world.get());
-    return std::chrono::duration<double>(end - start).count();
+    return end - start;
 }
 
 double Box2DSeconds(bool colliders) {
     Box2DRound round(colliders);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = CpuSeconds();
     for (int i = 0; i < kSteps; ++i)
         round.world.Step(kStep, 8, 3);
-    const auto end = std::chrono::steady_clock::now();
+    const double end = CpuSeconds();
     benchmark::DoNotOptimize(round.world.GetBodyList());
-    return std::chrono::duration<double>(end - start).count();
+    return end - start;
 }
 
 void Report(benchmark::State& state, double seconds, std::int64_t rounds) {

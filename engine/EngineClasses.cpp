@@ -19,6 +19,8 @@
 #include "engine/kits/vehicle/VehicleController.h"
 #include "engine/kits/vehicle/VehicleDashboard.h"
 #include "engine/kits/vehicle/VehicleSettings.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
@@ -29,6 +31,7 @@
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/reflect/Registry.h"
 #include "engine/render/Light.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
@@ -46,6 +49,7 @@ void RegisterEngineClasses(Registry& registry) {
     registry.Add<Transform>("engine::Transform");
     registry.Add<Camera>("engine::Camera");
     registry.Add<MeshRenderer>("engine::MeshRenderer");
+    registry.Add<Material>("engine::Material");
     registry.Add<Light>("engine::Light");
     registry.Add<SpriteRenderer>("engine::SpriteRenderer");
     registry.Add<TextMesh>("engine::TextMesh");
@@ -81,6 +85,8 @@ void RegisterEngineClasses(Registry& registry) {
     registry.Add<Rigidbody2D>("engine::Rigidbody2D");
     registry.Add<CircleCollider2D>("engine::CircleCollider2D");
     registry.Add<BoxCollider2D>("engine::BoxCollider2D");
+    registry.Add<NavMeshSurface>("engine::NavMeshSurface");
+    registry.Add<NavMeshAgent>("engine::NavMeshAgent");
 }
 
 }  // namespace engine

@@ -105,12 +105,14 @@ void GameManager::OnResume() {
 
 void GameManager::onSuccess() {
     world().log().Print("GameManager: onSuccess");
+    outcomeReported = true;
     AdStep({2, 3, 4}, 3);
     StartSequence(Success());
 }
 
 void GameManager::onFail() {
     world().log().Print("GameManager: onFail");
+    outcomeReported = true;
     AdStep({2, 3, 4}, 4);
     StartSequence(failed());
 }

@@ -6,6 +6,8 @@
 #include "frontend/levelmanager.h"
 #include "frontend/lvl.h"
 #include "frontend/menu.h"
+#include "frontend/selectmap.h"
+#include "frontend/settings.h"
 #include "frontend/share.h"
 #include "frontend/splashgame.h"
 
@@ -19,6 +21,8 @@ void RegisterFrontendClasses(engine::Registry& registry) {
     registry.Add<splashgame>("frontend::splashgame");
     registry.Add<menu>("frontend::menu");
     registry.Add<share>("frontend::share");
+    registry.Add<settings>("frontend::settings");
+    registry.Add<selectmap>("frontend::selectmap");
 }
 
 }  // namespace frontend

@@ -16,6 +16,9 @@ class GameManagerBase : public engine::Behaviour {
     engine::Ref<HUD_PopupManager> hudPopupManager;
     // Written by the level manager at level start.
     engine::Ref<LevelManager> levelManager;
+    // Set by the first onSuccess or onFail. The game manager itself acts on every call;
+    // level scripts that end a level by their own rule read this to report one outcome.
+    bool outcomeReported = false;
 
     virtual void onSuccess() = 0;
     virtual void onFail() = 0;

@@ -8,7 +8,7 @@ packages=(
     clang clang-format clang-tidy libclang-rt-14-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     nlohmann-json3-dev libglm-dev libcli11-dev libsqlite3-dev sqlite3 libbullet-dev
-    libbox2d-dev
+    libbox2d-dev librecast-dev
     libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libgles-dev libpng-dev fonts-dejavu-core
     xvfb xauth x11-utils libgl1-mesa-dri
 )

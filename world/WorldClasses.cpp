@@ -2,9 +2,12 @@
 
 #include "engine/reflect/Registry.h"
 #include "world/Lookat.h"
+#include "world/NM_MoveToDes.h"
+#include "world/NM_Patrol.h"
 #include "world/PlayerController.h"
 #include "world/ScriptedDialogueBehaviour.h"
 #include "world/carstop.h"
+#include "world/startNavmesh.h"
 
 namespace world {
 
@@ -13,6 +16,9 @@ void RegisterWorldClasses(engine::Registry& registry) {
     registry.Add<carstop>("world::carstop");
     registry.Add<Lookat>("world::Lookat");
     registry.Add<PlayerController>("world::PlayerController");
+    registry.Add<NM_Patrol>("world::NM_Patrol");
+    registry.Add<NM_MoveToDes>("world::NM_MoveToDes");
+    registry.Add<startNavmesh>("world::startNavmesh");
 }
 
 }  // namespace world

@@ -26,6 +26,7 @@ bool Screenshot::Take(runner::Game& game, const std::string& file, int width, in
     engine::PngFile::Image image;
     {
         engine::Renderer renderer(game.world().scenes().assets());
+        renderer.setShowNavMesh(game.showNavMesh());
         target->Bind();
         renderer.Draw(game.world(), width, height);
         image.width = width;

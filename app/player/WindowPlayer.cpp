@@ -35,6 +35,11 @@ void WindowPlayer::UpdateSound() {
 }
 
 void WindowPlayer::ApplyCursorLock() {
+    const bool visible = game_.platform().cursorVisible();
+    if (visible != cursorVisible_) {
+        cursorVisible_ = visible;
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    }
     const bool locked = game_.platform().cursorLocked();
     if (locked == cursorLocked_) return;
     cursorLocked_ = locked;
@@ -78,9 +83,17 @@ void WindowPlayer::HoldForAdvert() {
     heldForAdvert_ = held;
 }
 
+// The key and the game's setting both go through the platform, so they never disagree.
 void WindowPlayer::ToggleFullscreen() {
+    game_.platform().SetFullscreen(!game_.platform().fullscreen());
+    ApplyFullscreen();
+}
+
+void WindowPlayer::ApplyFullscreen() {
+    const bool want = game_.platform().fullscreen();
     const bool full = (SDL_GetWindowFlags(context_.window()) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(context_.window(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (want != full)
+        SDL_SetWindowFullscreen(context_.window(), want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 void WindowPlayer::Key(const SDL_KeyboardEvent& e, bool down) {
@@ -258,6 +271,7 @@ int WindowPlayer::Loop(std::int64_t frames) {
         last = now;
         game_.PlayFrame(dt);
         ApplyCursorLock();
+        ApplyFullscreen();
         if (!running_) break;
         if (lostGpu_) {
             renderer_.ForgetGpuObjects();

@@ -42,10 +42,12 @@ class WindowPlayer {
     void HoldForAdvert();
     void UpdateScreen();
     void UpdateSound();
+    // The platform's cursor lock and visibility, applied to the window when they change.
     void ApplyCursorLock();
     int Finger(SDL_FingerID id);
     glm::vec2 FingerPoint(const SDL_TouchFingerEvent& e) const;
     void ToggleFullscreen();
+    void ApplyFullscreen();
     // The volume keys; true when the key was one of them.
     bool VolumeKey(SDL_Keycode key);
 
@@ -61,6 +63,7 @@ class WindowPlayer {
     bool soundPaused_ = false;
     bool lostGpu_ = false;
     bool cursorLocked_ = false;
+    bool cursorVisible_ = true;
     // A house advert covers the screen: the game is held as in the background.
     bool heldForAdvert_ = false;
     std::set<SDL_Scancode> axisKeys_;

@@ -28,6 +28,7 @@ struct RunOptions {
     std::string screenshot;
     int width = 1280, height = 720;
     std::string ads = "house";
+    bool showNavMesh = false;
 };
 
 Game::Options GameOptions(const RunOptions& o) {
@@ -38,6 +39,7 @@ Game::Options GameOptions(const RunOptions& o) {
     options.ads = o.ads == "scripted" ? Game::Options::Ads::Scripted
                   : o.ads == "off"    ? Game::Options::Ads::Off
                                       : Game::Options::Ads::House;
+    options.showNavMesh = o.showNavMesh;
     return options;
 }
 
@@ -174,6 +176,8 @@ int Cli::Main(int argc, char** argv, std::ostream& out, std::ostream& err, const
     app.add_option("--size", size,
                    "Screen size, WIDTHxHEIGHT (default 1280x720): of the screenshot and the screen "
                    "the game reports");
+    app.add_flag("--show-navmesh", o.showNavMesh,
+                 "Draw the walkable polygons of navigation meshes over the --screenshot");
     app.add_option("--scene", o.scene, "Scene to start in")->capture_default_str();
     app.add_option("--script", o.script, "Input script to play (docs/script-format.md)")
         ->check(CLI::ExistingFile);
@@ -232,6 +236,10 @@ int Cli::Main(int argc, char** argv, std::ostream& out, std::ostream& err, const
             err << "homeday: " << e << "\n";
             return 2;
         }
+    }
+    if (o.showNavMesh && o.screenshot.empty()) {
+        err << "homeday: --show-navmesh draws over a --screenshot\n";
+        return 2;
     }
     if (headless && !o.screenshot.empty()) {
         err << "homeday: --screenshot already runs without a window; drop --headless\n";

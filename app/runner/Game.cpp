@@ -6,6 +6,7 @@
 #include "engine/scene/SceneManager.h"
 #include "flow/FlowClasses.h"
 #include "frontend/FrontendClasses.h"
+#include "frontend/GameSettings.h"
 #include "hiddenobject/HiddenObjectClasses.h"
 #include "mission/MissionClasses.h"
 #include "quiz/QuizClasses.h"
@@ -32,7 +33,8 @@ const engine::Registry& Game::Classes() {
     return registry;
 }
 
-Game::Game(const Options& options) : world_(std::make_unique<engine::World>(Classes())) {
+Game::Game(const Options& options)
+    : world_(std::make_unique<engine::World>(Classes())), showNavMesh_(options.showNavMesh) {
     if (options.logSink) world_->log().AddSink(options.logSink);
     if (options.assetSource)
         world_->scenes().SetAssets(engine::AssetFiles(options.assetSource));
@@ -76,6 +78,7 @@ Game::Game(const Options& options) : world_(std::make_unique<engine::World>(Clas
     world_->SetService<engine::AndroidBridge>(android_.get());
     screen_ = std::make_unique<engine::Screen>(*world_);
     world_->SetService<engine::Screen>(screen_.get());
+    frontend::GameSettings::Read(*store_, &world_->log()).ApplyToGame(*world_);
 }
 
 Game::~Game() {

@@ -45,6 +45,8 @@ class Game {
         // The window player without --ads: the player's own setting, the store's key "ads"
         // holding the text "off", turns the house adverts off. The command line wins.
         bool adsFromStore = false;
+        // Pictures of the game draw the walkable polygons of navigation meshes over it.
+        bool showNavMesh = false;
     };
 
     explicit Game(const Options& options);
@@ -63,6 +65,7 @@ class Game {
     engine::AudioDevice& audio() { return *audio_; }
     // The drawn area's size: the window player sets the drawable size, the runner --size.
     engine::Screen& screen() { return *screen_; }
+    bool showNavMesh() const { return showNavMesh_; }
 
     // One frame as the window plays it. While a house advert covers the screen the world is
     // held (no frame, no game time), as on a phone the advert's own screen sends the game
@@ -84,6 +87,7 @@ class Game {
     std::unique_ptr<engine::Screen> screen_;
     // Records the intents the game would send on a phone.
     std::unique_ptr<engine::DesktopAndroidBridge> android_;
+    bool showNavMesh_ = false;
 };
 
 }  // namespace runner

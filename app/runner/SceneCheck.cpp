@@ -8,6 +8,7 @@
 
 #include "app/runner/Game.h"
 #include "app/runner/LevelChainCheck.h"
+#include "app/runner/NavMeshCheck.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimatorAsset.h"
 #include "engine/audio/ClipSynth.h"
@@ -42,6 +43,8 @@ int CheckLevels(const engine::Scene& scene, const engine::World& world, const fs
         out << (f.error ? "" : "warning: ") << f.message << "\n";
         errors += f.error ? 1 : 0;
     }
+    for (const auto& w : NavMeshCheck::Check(scene, file.string()))
+        out << "warning: " << w << "\n";
     return errors;
 }
 

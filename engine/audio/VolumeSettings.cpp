@@ -27,6 +27,8 @@ VolumeSettings::VolumeSettings(KeyValueStore& store, AudioDevice* device)
 
 float VolumeSettings::Step(AudioGroup group, float delta) {
     float& v = group == AudioGroup::Music ? music_ : sound_;
+    // From the stored value: the game's settings popup may have changed it meanwhile.
+    v = Clean(store_.GetFloat(group == AudioGroup::Music ? kMusicKey : kSoundKey, v));
     // On the grid, so that ten presses down from any value reach silence exactly.
     v = Clean(std::round((v + delta) / kStep) * kStep);
     store_.SetFloat(group == AudioGroup::Music ? kMusicKey : kSoundKey, v);

@@ -66,7 +66,7 @@ void FollowCamera::Look(float dt) {
     const glm::vec2 turn =
         glm::radians(Finite(lookSpeed)) * drag + glm::radians(Finite(keyLookSpeed)) * dt * keys;
     yaw_ = Wrap(yaw_ + Finite(turn.x));
-    pitch_ -= Finite(turn.y);
+    pitch_ += invertLook ? Finite(turn.y) : -Finite(turn.y);
 }
 
 void FollowCamera::EaseBack(const glm::vec3& at, float dt) {
@@ -177,6 +177,7 @@ void FollowCamera::Describe(ClassBuilder<FollowCamera>& c) {
     c.field("maxPitch", &FollowCamera::maxPitch);
     c.field("lookSpeed", &FollowCamera::lookSpeed);
     c.field("keyLookSpeed", &FollowCamera::keyLookSpeed);
+    c.field("invertLook", &FollowCamera::invertLook);
     c.field("easeBackRate", &FollowCamera::easeBackRate);
     c.field("easeBackDelay", &FollowCamera::easeBackDelay);
     c.field("collisionRadius", &FollowCamera::collisionRadius);

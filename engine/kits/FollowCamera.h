@@ -32,6 +32,8 @@ class FollowCamera : public Behaviour {
     float lookSpeed = 180.0f;
     // Degrees per second while an arrow key is held.
     float keyLookSpeed = 120.0f;
+    // The player's inverted look: dragging up, or the up key, looks down.
+    bool invertLook = false;
     // How quickly it swings back behind the target while it walks (per second); 0 never.
     float easeBackRate = 0.8f;
     // Seconds after the player last turned it before it starts easing back.

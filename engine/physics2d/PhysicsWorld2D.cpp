@@ -15,6 +15,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics2d/Collider2D.h"
+#include "engine/physics2d/FlatShape.h"
 #include "engine/physics2d/Rigidbody2D.h"
 
 namespace engine {
@@ -22,15 +23,19 @@ namespace engine {
 namespace {
 
 constexpr float kRadPerDeg = 0.017453292519943295f;
-// Below this a shape's width (or a circle's radius) is taken as zero: Box2D asserts on a
-// polygon without area, and that ends the process.
-constexpr float kMinExtent = 1e-4f;
 // Box2D's recommended iterations.
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 
 bool Finite(float f) {
     return std::isfinite(f);
+}
+// Finite and within Box2D's reach in x and y.
+bool InReach(const glm::vec3& p) {
+    return FlatShape::InReach(glm::vec2(p)) && std::isfinite(p.z);
+}
+bool InReach(glm::vec2 p) {
+    return FlatShape::InReach(p);
 }
 bool Finite(glm::vec2 v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
@@ -42,27 +47,10 @@ bool Finite(const glm::quat& q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
-// The angle about z that a rotation turns the x axis through, seen from +z.
-float ZAngle(const glm::quat& q) {
-    const glm::vec3 x = q * glm::vec3(1.0f, 0.0f, 0.0f);
-    return std::atan2(x.y, x.x);
-}
-
-glm::quat AboutZ(float radians) {
-    return {std::cos(radians * 0.5f), 0.0f, 0.0f, std::sin(radians * 0.5f)};
-}
-
-glm::vec2 Rotate(glm::vec2 v, float radians) {
-    const float c = std::cos(radians), s = std::sin(radians);
-    return {c * v.x - s * v.y, s * v.x + c * v.y};
-}
-
-glm::vec2 WorldScale(const Transform& t) {
-    glm::vec2 s(t.localScale);
-    for (const Transform* p = t.parent(); p; p = p->parent())
-        s *= glm::vec2(p->localScale);
-    return s;
-}
+constexpr auto ZAngle = &FlatShape::ZAngle;
+constexpr auto AboutZ = &FlatShape::AboutZ;
+constexpr auto Rotate = &FlatShape::Rotate;
+constexpr auto WorldScale = &FlatShape::WorldScale;
 
 b2BodyType B2Type(Rigidbody2D::BodyType t) {
     switch (t) {
@@ -74,34 +62,6 @@ b2BodyType B2Type(Rigidbody2D::BodyType t) {
             break;
     }
     return b2_dynamicBody;
-}
-
-// A collider's shape as it goes into Box2D: in the frame of the body it is part of.
-struct Placed {
-    Collider2D::ShapeKind kind = Collider2D::ShapeKind::Box;
-    glm::vec2 half{0.0f};  // half extents, or the radius in x
-    glm::vec2 center{0.0f};
-    float angle = 0.0f;
-    bool trigger = false;
-    bool operator==(const Placed&) const = default;
-};
-
-// The shape scaled into world units about its object; nullopt when it has no area or is
-// not finite.
-std::optional<Placed> Scaled(const Collider2D& c, glm::vec2 scale) {
-    const Collider2D::Shape s = c.shape();
-    Placed p;
-    p.kind = s.kind;
-    p.trigger = c.isTrigger;
-    p.center = c.offset * scale;
-    const glm::vec2 k = glm::abs(scale);
-    if (s.kind == Collider2D::ShapeKind::Circle)
-        p.half = glm::vec2(s.dims.x * std::max(k.x, k.y));
-    else
-        p.half = s.dims * k * 0.5f;
-    if (!Finite(p.half) || !Finite(p.center) || !Finite(p.half.x * p.half.y)) return std::nullopt;
-    if (p.half.x < kMinExtent * 0.5f || p.half.y < kMinExtent * 0.5f) return std::nullopt;
-    return p;
 }
 
 }  // namespace
@@ -133,7 +93,7 @@ struct PhysicsWorld2D::Impl {
         // A collider without a body stands on a static body of its own.
         b2Body* own = nullptr;
         b2Fixture* fixture = nullptr;
-        std::optional<Placed> placed;  // what the fixture was made from
+        std::optional<FlatShape> placed;  // what the fixture was made from
         glm::vec3 localPosition{0.0f};
         glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
         bool warned = false;
@@ -233,13 +193,14 @@ struct PhysicsWorld2D::Impl {
         if (moved) {
             const glm::vec3 p = b.tf->position();
             const glm::quat q = b.tf->rotation();
-            if (!Finite(p) || !Finite(q)) {
+            const float angle = ZAngle(q);
+            if (!InReach(p) || !Finite(q) || !Finite(angle)) {
                 Warn(world, b.warned,
                      "Rigidbody2D on '" + rb.gameObject().Path() +
-                         "' has a position or rotation that is not finite; the physics "
-                         "keeps it where it was");
+                         "' has a position that is not finite or out of reach, or a rotation that "
+                         "is not "
+                         "finite; the physics keeps it where it was");
             } else {
-                const float angle = ZAngle(q);
                 b.rest = AboutZ(-angle) * q;
                 if (!b.body) {
                     b2BodyDef def;
@@ -291,7 +252,7 @@ struct PhysicsWorld2D::Impl {
 
     void SyncCollider(World& world, ColliderEntry& e) {
         const Transform& tf = *e.tf;
-        std::optional<Placed> placed = Scaled(*e.c, WorldScale(tf));
+        std::optional<FlatShape> placed = FlatShape::Of(*e.c, WorldScale(tf));
         b2Body* target = nullptr;
         if (placed && e.owner) {
             if (!e.owner->body) {
@@ -305,17 +266,18 @@ struct PhysicsWorld2D::Impl {
                 placed->center =
                     Rotate(glm::vec2(p) - glm::vec2(bp.x, bp.y) + Rotate(placed->center, a), -ba);
                 placed->angle = a - ba;
-                if (!Finite(placed->center) || !Finite(placed->angle)) placed.reset();
+                if (!InReach(placed->center) || !Finite(placed->angle)) placed.reset();
             }
             if (placed) target = e.owner->body;
         }
         if (!placed) {
             if (e.fixture || e.own) Detach(e);
             if (!e.owner || e.owner->body)
-                Warn(world, e.warned,
-                     e.c->ClassName() + " on '" + e.c->gameObject().Path() +
-                         "' has a zero or non-finite size or scale; it stays out of the physics "
-                         "until it is valid");
+                Warn(
+                    world, e.warned,
+                    e.c->ClassName() + " on '" + e.c->gameObject().Path() +
+                        "' has a size or scale that is zero, too large or not finite; it stays out "
+                        "of the physics until it is valid");
             return;
         }
         if (!e.owner) {
@@ -324,12 +286,12 @@ struct PhysicsWorld2D::Impl {
                                tf.localRotation != e.localRotation;
             if (moved) {
                 const glm::vec3 p = tf.position();
-                const glm::quat q = tf.rotation();
-                if (!Finite(p) || !Finite(q)) {
+                const float angle = ZAngle(tf.rotation());
+                if (!InReach(p) || !Finite(angle)) {
                     Detach(e);
                     Warn(world, e.warned,
                          e.c->ClassName() + " on '" + e.c->gameObject().Path() +
-                             "' has a position or rotation that is not finite; it stays out "
+                             "' has a position that is not finite or out of reach; it stays out "
                              "of the physics until it is valid");
                     return;
                 }
@@ -337,10 +299,10 @@ struct PhysicsWorld2D::Impl {
                     b2BodyDef def;
                     def.type = b2_staticBody;
                     def.position.Set(p.x, p.y);
-                    def.angle = ZAngle(q);
+                    def.angle = angle;
                     e.own = b2.CreateBody(&def);
                 } else {
-                    e.own->SetTransform(b2Vec2(p.x, p.y), ZAngle(q));
+                    e.own->SetTransform(b2Vec2(p.x, p.y), angle);
                 }
                 e.localPosition = tf.localPosition;
                 e.localRotation = tf.localRotation;
@@ -366,30 +328,59 @@ struct PhysicsWorld2D::Impl {
             def.shape = &box;
         }
         def.isSensor = placed->trigger;
-        // A body's mass is its own setting; shapes only spread it.
-        def.density = placed->trigger ? 0.0f : 1.0f;
+        // No density: Box2D then never works out a mass of its own (its sums assert, and end
+        // the process, on shapes far from the body for their size); ApplyMass sets it.
+        def.density = 0.0f;
         e.fixture = target->CreateFixture(&def);
         ++fixtures;
         e.placed = placed;
         if (e.owner) e.owner->massDirty = true;
     }
 
+    // The body weighs its `mass`, spread over its solid shapes by area (in double, about
+    // their centroid); without one, as a unit square. Box2D leaves a body without density
+    // massless, and gravity pulls at nothing.
     static void ApplyMass(BodyEntry& b) {
         b.massDirty = false;
         if (b.body->GetType() != b2_dynamicBody) return;
-        b.body->ResetMassData();
+        double area = 0, cx = 0, cy = 0;
+        for (const ColliderEntry* e : b.colliders) {
+            if (!e->fixture || e->placed->trigger) continue;
+            const double a = e->placed->area();
+            area += a;
+            cx += a * e->placed->center.x;
+            cy += a * e->placed->center.y;
+        }
         b2MassData md;
-        b.body->GetMassData(&md);
-        if (md.mass > 0.0f && md.I > 0.0f) {
-            // Box2D's inertia is about the body's origin; it grows with the mass alike.
-            md.I *= b.mass / md.mass;
-            md.mass = b.mass;
-        } else {
-            // Without a solid shape Box2D leaves the body massless, and gravity then pulls
-            // at nothing: it weighs its mass as a unit square would.
-            md.mass = b.mass;
-            md.center.SetZero();
-            md.I = b.mass / 6.0f;
+        md.mass = b.mass;
+        md.center.SetZero();
+        md.I = b.mass / 6.0f;
+        if (area > 0 && std::isfinite(area)) {
+            cx /= area;
+            cy /= area;
+            double inertia = 0;  // per unit of density, about the centroid
+            for (const ColliderEntry* e : b.colliders) {
+                if (!e->fixture || e->placed->trigger) continue;
+                const FlatShape& p = *e->placed;
+                const double a = p.area(), dx = p.center.x - cx, dy = p.center.y - cy;
+                const double hx = p.half.x, hy = p.half.y;
+                const double own = p.kind == Collider2D::ShapeKind::Circle
+                                       ? a * hx * hx / 2.0
+                                       : a * (hx * hx + hy * hy) / 3.0;
+                inertia += own + a * (dx * dx + dy * dy);
+            }
+            const float c[2] = {static_cast<float>(cx), static_cast<float>(cy)};
+            const float central = static_cast<float>(inertia * b.mass / area);
+            const float about = central + b.mass * (c[0] * c[0] + c[1] * c[1]);
+            // Box2D takes the inertia about the origin and subtracts m |c|^2 in float; a
+            // centre so far out that nothing is left is taken as the origin instead. With
+            // no inertia at all (0) the body turns only at the velocity it is given.
+            if (std::isfinite(about) && about - b.mass * (c[0] * c[0] + c[1] * c[1]) > 0.0f) {
+                md.center.Set(c[0], c[1]);
+                md.I = about;
+            } else {
+                md.I = std::isfinite(central) && central > 0.0f ? central : 0.0f;
+            }
         }
         b.body->SetMassData(&md);
     }
@@ -592,16 +583,12 @@ Collider2D* PhysicsWorld2D::Raycast(const glm::vec3& origin, const glm::vec3& di
         const float t = (p.z - origin.z) / direction.z;
         if (!(t >= 0.0f) || t > bestT) continue;
         if (t == bestT && best && best->creationOrder() > e->c->creationOrder()) continue;
-        const std::optional<Placed> s = Scaled(*e->c, WorldScale(tf));
+        const std::optional<FlatShape> s = FlatShape::Of(*e->c, WorldScale(tf));
         if (!s) continue;
         const glm::vec3 at = origin + direction * t;
         const float angle = ZAngle(tf.rotation());
         // The touch point in the shape's own frame, unrotated.
-        const glm::vec2 local = Rotate(glm::vec2(at) - glm::vec2(p), -angle) - s->center;
-        const bool inside = s->kind == Collider2D::ShapeKind::Circle
-                                ? glm::dot(local, local) <= s->half.x * s->half.x
-                                : std::abs(local.x) <= s->half.x && std::abs(local.y) <= s->half.y;
-        if (!inside) continue;
+        if (!s->Contains(Rotate(glm::vec2(at) - glm::vec2(p), -angle))) continue;
         best = e->c;
         bestT = t;
     }

@@ -90,6 +90,12 @@ void DesktopPlatform::SetCursorLocked(bool locked) {
     if (cursorHandler) cursorHandler(locked);
 }
 
+void DesktopPlatform::SetCursorVisible(bool visible) {
+    if (visible == cursorVisible()) return;
+    Platform::SetCursorVisible(visible);
+    log_.Print(visible ? "platform: cursor shown" : "platform: cursor hidden");
+}
+
 bool DesktopPlatform::CopyToClipboard(const std::string& text) {
     copies_.push_back(text);
     log_.Print("platform: copied to the clipboard: " + Printable(text));

@@ -37,6 +37,8 @@ class DesktopPlatform : public Platform {
     bool CopyToClipboard(const std::string& text) override;
     // Logs "platform: cursor locked" / "platform: cursor released" when it changes.
     void SetCursorLocked(bool locked) override;
+    // Logs "platform: cursor hidden" / "platform: cursor shown" when it changes.
+    void SetCursorVisible(bool visible) override;
 
     // "landscape-left", "portrait-upside-down", ...
     static const char* OrientationName(ScreenOrientation o);

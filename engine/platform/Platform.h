@@ -1,6 +1,7 @@
 // What the game asks of the device: screen orientation, opening a web address, quitting,
-// the clipboard, the touch-to-mouse switch, holding the mouse cursor. A world service; the
-// desktop side records and logs calls.
+// the clipboard, the touch-to-mouse switch, holding and hiding the mouse cursor, full
+// screen. A world service;
+// the desktop side records and logs calls.
 #pragma once
 
 #include <string>
@@ -23,9 +24,17 @@ class Platform {
     // device without one just remembers the request.
     virtual void SetCursorLocked(bool locked) { cursorLocked_ = locked; }
     virtual bool cursorLocked() const { return cursorLocked_; }
+    // The window over the whole display; a phone is always full screen and only remembers it.
+    virtual void SetFullscreen(bool on) { fullscreen_ = on; }
+    virtual bool fullscreen() const { return fullscreen_; }
+    // Whether the mouse cursor is drawn over the window; apart from the lock.
+    virtual void SetCursorVisible(bool visible) { cursorVisible_ = visible; }
+    virtual bool cursorVisible() const { return cursorVisible_; }
 
   private:
     bool cursorLocked_ = false;
+    bool fullscreen_ = false;
+    bool cursorVisible_ = true;
 };
 
 }  // namespace engine

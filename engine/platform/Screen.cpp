@@ -14,6 +14,10 @@ void Screen::SetWindowSize(int width, int height) {
     windowHeight_ = std::max(height, 1);
 }
 
+void Screen::SetTextScale(float scale) {
+    if (std::isfinite(scale)) textScale_ = std::clamp(scale, kMinTextScale, kMaxTextScale);
+}
+
 Viewport Screen::Letterbox(int width, int height, float aspect) {
     if (width <= 0 || height <= 0) return {};
     if (!(aspect > 0.0f) || !std::isfinite(aspect)) return {0, 0, width, height};

@@ -34,10 +34,18 @@ class Screen {
     // whole window) when the active scene fills the window.
     static float GameAspect(const World& world);
 
+    // Every UI text is drawn this many times its font size (the player's text size);
+    // kept within kMinTextScale..kMaxTextScale, a value that is not a number leaves it.
+    static constexpr float kMinTextScale = 0.75f;
+    static constexpr float kMaxTextScale = 1.5f;
+    void SetTextScale(float scale);
+    float textScale() const { return textScale_; }
+
   private:
     const World& world_;
     int windowWidth_ = kDefaultWidth;
     int windowHeight_ = kDefaultHeight;
+    float textScale_ = 1.0f;
 };
 
 }  // namespace engine

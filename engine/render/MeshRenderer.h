@@ -9,7 +9,9 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
 #include "engine/reflect/ClassBuilder.h"
+#include "engine/render/Material.h"
 
 namespace engine {
 
@@ -30,6 +32,12 @@ class MeshRenderer : public Behaviour {
     glm::vec4 color{1.0f};
     // An image under assets/textures/ (without ".png"); empty: colour only.
     std::string texture;
+    // When set, its texture replaces `texture` and its colour tints `color`.
+    Ref<Material> material;
+
+    // What is drawn: the material's texture and colour over the renderer's own.
+    const std::string& ShownTexture() const;
+    glm::vec4 ShownColor() const;
 
     static void Describe(ClassBuilder<MeshRenderer>& c);
 };

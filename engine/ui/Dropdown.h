@@ -1,6 +1,9 @@
 // A dropdown: a list of text options, the selected one shown in its caption, and an open
 // list that can be shown and closed. Setting the value clamps it to the entries and tells
-// the change listeners when it changes.
+// the change listeners when it changes. The rows of the open list take their looks from
+// the item template: `itemText` (a Text under the template) gives their text colour and
+// size, the Image on the template's first child their background. An open list is modal;
+// a pinned one stays open, chooses on its rows and lets every other press through.
 #pragma once
 
 #include <functional>
@@ -8,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/ui/Text.h"
@@ -23,6 +27,9 @@ class Dropdown : public Behaviour {
 
     std::vector<OptionData> options;
     Ref<Text> captionText;
+    // The rows' look, kept inactive under the dropdown; either may be left empty.
+    Ref<GameObject> itemTemplate;
+    Ref<Text> itemText;
 
     int value() const { return value_; }
     // Clamped to 0..count-1 (0 when empty); listeners hear of a change only.
@@ -34,8 +41,11 @@ class Dropdown : public Behaviour {
     void RefreshShownValue();
 
     void Show() { expanded_ = true; }
-    void Hide() { expanded_ = false; }
+    // Opens the list to stay open: only Hide closes it.
+    void ShowPinned() { expanded_ = pinned_ = true; }
+    void Hide() { expanded_ = pinned_ = false; }
     bool IsExpanded() const { return expanded_; }
+    bool IsPinned() const { return expanded_ && pinned_; }
 
     int AddValueChangedListener(std::function<void(int)> listener);
     void RemoveValueChangedListener(int id);
@@ -46,8 +56,11 @@ class Dropdown : public Behaviour {
     static void Describe(ClassBuilder<Dropdown>& c) {
         c.field("options", &Dropdown::options);
         c.field("captionText", &Dropdown::captionText);
+        c.field("itemTemplate", &Dropdown::itemTemplate);
+        c.field("itemText", &Dropdown::itemText);
         c.field("value", &Dropdown::value_);
         c.op("Show", &Dropdown::Show);
+        c.op("ShowPinned", &Dropdown::ShowPinned);
         c.op("Hide", &Dropdown::Hide);
     }
 
@@ -58,6 +71,7 @@ class Dropdown : public Behaviour {
     };
     int value_ = 0;
     bool expanded_ = false;
+    bool pinned_ = false;
     std::vector<Listener> listeners_;
     int nextId_ = 1;
 };

@@ -80,9 +80,12 @@ bool UiPointer::PointerDown(World& world, glm::vec2 point, glm::vec2 screenSize,
         return true;
     }
     const UiLayout layout = UiLayout::Compute(world, screenSize);
-    if (const auto* open = OpenDropdown(layout)) {
+    if (const auto* open = OpenDropdown(layout);
+        open &&
+        (!open->object->GetComponent<Dropdown>()->IsPinned() || OptionAt(*open, point) >= 0)) {
         // The open list is modal: the press belongs to it wherever it lands, and the
-        // choice is made on release over the same option.
+        // choice is made on release over the same option. A pinned list takes only the
+        // presses on its rows.
         Held h;
         h.overlay = true;
         h.dropdown = open->object->GetComponent<Dropdown>();
@@ -167,7 +170,7 @@ bool UiPointer::PointerUp(World& world, glm::vec2 point, glm::vec2 screenSize, i
         const UiLayout::Node* node = layout.Find(h.dropdown->gameObject());
         const int option = node ? OptionAt(*node, point) : -1;
         // A release on the dropdown itself closes it too, as a second click would.
-        h.dropdown->Hide();
+        if (!h.dropdown->IsPinned()) h.dropdown->Hide();
         if (option >= 0) h.dropdown->setValue(option);
         return true;
     }

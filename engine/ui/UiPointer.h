@@ -6,11 +6,11 @@
 // A press and release on the same button presses it through Input::QueuePress, so the
 // click runs in the next frame's input phase like any other. A dropdown opens and closes
 // on a click, and an open list takes the next press (an option chooses, anywhere else
-// closes). A slider follows the pointer while held. A joystick's knob follows the pointer
-// from a press on it or within its range around it, and is released with the pointer.
-// Each pointer id (finger) holds its own element, so a thumb on the stick and another on
-// a button work together. An advert takes every press; a click on its close button
-// (HouseAds::CloseButtonRect) closes it once the button shows.
+// closes); a pinned list takes only presses on its rows and stays open. A slider follows the
+// pointer while held. A joystick's knob follows the pointer from a press on it or within its range
+// around it, and is released with the pointer. Each pointer id (finger) holds its own element, so a
+// thumb on the stick and another on a button work together. An advert takes every press; a click on
+// its close button (HouseAds::CloseButtonRect) closes it once the button shows.
 #pragma once
 
 #include <map>

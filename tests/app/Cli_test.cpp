@@ -91,6 +91,8 @@ TEST(CliTest, RefusesWhatTheWindowCannotDo) {
              Case{{"--dt", "0.01"}, "need --headless or --screenshot"},
              Case{{"--fail-on-error"}, "need --headless or --screenshot"},
              Case{{"--size", "640x480"}, "--size is the size of a --screenshot"},
+             Case{{"--show-navmesh"}, "--show-navmesh draws over a --screenshot"},
+             Case{{"--headless", "--show-navmesh"}, "--show-navmesh draws over a --screenshot"},
              Case{{"--headless", "--screenshot", "a.png"}, "drop --headless"},
              Case{{"--screenshot", "a.png", "--size", "640"}, "--size must be WIDTHxHEIGHT"},
              Case{{"--screenshot", "a.png", "--size", "8x8"}, "16 to 8192"},

@@ -138,3 +138,21 @@ TEST_F(SceneCheckTest, TemplatesThatFanOutAreReportedAtTheObjectCap) {
 }
 
 }  // namespace
+
+TEST_F(SceneCheckTest, WarnsOfANavigationMeshSurfaceWithNothingWalkableAndNotOfAGoodOne) {
+    Write("scenes/bare.json", R"({"objects": [{"name": "Level", "active": false,
+        "components": [{"type": "engine::NavMeshSurface"}],
+        "children": [{"name": "Post", "components": [{"type": "engine::BoxCollider",
+            "fields": {"size": [0.3, 2, 0.3]}}]}]}]})");
+    Write("scenes/floor.json", R"({"objects": [{"name": "Level",
+        "components": [{"type": "engine::NavMeshSurface"}],
+        "children": [{"name": "Ground", "position": [0, -0.5, 0], "components": [
+            {"type": "engine::BoxCollider", "fields": {"size": [10, 1, 10]}}]}]}]})");
+    std::string out;
+    EXPECT_EQ(Check(out), 0) << out;
+    EXPECT_NE(out.find("warning: " + (assets_.root() / "scenes/bare.json").string() +
+                       ": Level: engine::NavMeshSurface: no walkable polygon"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("floor.json: Level"), std::string::npos) << out;
+}

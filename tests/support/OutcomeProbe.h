@@ -10,8 +10,14 @@ class OutcomeProbe : public mission::GameManagerBase {
   public:
     int successes = 0;
     int fails = 0;
-    void onSuccess() override { ++successes; }
-    void onFail() override { ++fails; }
+    void onSuccess() override {
+        ++successes;
+        outcomeReported = true;
+    }
+    void onFail() override {
+        ++fails;
+        outcomeReported = true;
+    }
 };
 
 }  // namespace testing_support

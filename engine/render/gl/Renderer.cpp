@@ -25,6 +25,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/gl/FontCache.h"
+#include "engine/render/gl/NavMeshPainter.h"
 #include "engine/render/gl/ShaderProgram.h"
 #include "engine/render/gl/TextureCache.h"
 #include "engine/render/gl/UiPainter.h"
@@ -199,6 +200,8 @@ struct Renderer::Impl {
     TextureCache textures;
     FontCache fonts;
     UiPainter ui;
+    NavMeshPainter navMesh;
+    bool showNavMesh = false;
     Viewport viewport;
     RenderStats stats;
 
@@ -338,17 +341,19 @@ void Renderer::Impl::AddMesh(const MeshRenderer& r, const glm::mat4& model, cons
         return;
     }
     GLuint texture = textures.White();
-    if (!r.texture.empty()) {
-        if (const TextureCache::Texture* t = textures.Get(r.texture))
+    const std::string& name = r.ShownTexture();
+    if (!name.empty()) {
+        if (const TextureCache::Texture* t = textures.Get(name))
             texture = t->id;
-        else if (missingTextures.insert(r.texture).second && log)
-            log->Warning("MeshRenderer on " + r.gameObject().Path() + ": no texture \"" +
-                         r.texture + "\" (assets/textures/" + r.texture + ".png)");
+        else if (missingTextures.insert(name).second && log)
+            log->Warning("MeshRenderer on " + r.gameObject().Path() + ": no texture \"" + name +
+                         "\" (assets/textures/" + name + ".png)");
     }
     const Transform& eye = camera.transform();
+    const glm::vec4 colour = r.ShownColor();
     Item item{mesh, texture, glm::dot(centre - eye.position(), eye.forward()), 0,
-              MakeInstance(model, r.color)};
-    (r.color.w < 1.0f ? transparent : opaque).push_back(item);
+              MakeInstance(model, colour)};
+    (colour.w < 1.0f ? transparent : opaque).push_back(item);
     ++stats.meshes;
 }
 
@@ -615,6 +620,7 @@ void Renderer::Draw(World& world, int width, int height) {
     glClearColor(background.x, background.y, background.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     if (camera) d.DrawScene(world, *camera);
+    if (camera && d.showNavMesh) d.navMesh.Draw(world, CameraMath::ViewProjection(*camera, v));
 
     // The UI gets the letterboxed viewport, scissored to it, no depth test, straight-alpha
     // blending and no culling.
@@ -658,6 +664,11 @@ void Renderer::ForgetGpuObjects() {
     d.textures.ForgetGpuObjects();
     d.fonts.ForgetGpuObjects();
     d.ui.ForgetGpuObjects();
+    d.navMesh.ForgetGpuObjects();
+}
+
+void Renderer::setShowNavMesh(bool on) {
+    impl_->showNavMesh = on;
 }
 
 }  // namespace engine

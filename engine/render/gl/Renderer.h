@@ -50,6 +50,9 @@ class Renderer {
     // 16:9, 9:16 in portrait, or 0 for a scene that fills the window (engine::Screen).
     static float GameAspect(const World& world);
 
+    // Draws the walkable polygons of the world's navigation meshes over the scene.
+    void setShowNavMesh(bool on);
+
     // The pictures the scene and the UI are drawn with.
     TextureCache& textures();
 

@@ -12,6 +12,7 @@
 #include "engine/kits/Joystick.h"
 #include "engine/kits/SquaredScreenFader.h"
 #include "engine/kits/ads/HouseAds.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/gl/FontCache.h"
 #include "engine/render/gl/Renderer.h"
 #include "engine/render/gl/SpeechBubblePainter.h"
@@ -432,8 +433,21 @@ struct UiPainter::Impl {
         const UiRect all{last.min, first.max};
         Shadow(all, 14 * px, 14 * px, 0.45f);
         Box(all, Rgb(0.12f, 0.14f, 0.22f, 0.96f), 14 * px);
+        // The item template's looks: its first child's image behind each row, the item
+        // text's colour and size for the row's text.
+        const Text* itemText = d.itemText.Get();
+        const Image* rowImage = nullptr;
+        if (itemText)
+            if (const GameObject* item = itemText->gameObject().parent();
+                item && !item->children().empty())
+                rowImage = item->children().front()->GetComponent<Image>();
+        const glm::vec4 textColour = itemText ? itemText->color : Rgb(1, 1, 1, 1);
+        const float textSize = itemText ? static_cast<float>(itemText->fontSize) : 24.0f;
         for (int i = 0; i < count; ++i) {
             const UiRect row = UiLayout::OptionRect(node, i);
+            if (rowImage)
+                DrawImage(*rowImage, node, {row.min + 3 * px, row.max - 3 * px}, glm::vec4(1.0f),
+                          false, nullptr);
             if (i == d.value())
                 Box({row.min + 4 * px, row.max - 4 * px}, Rgb(1.0f, 0.62f, 0.2f, 0.35f), 10 * px);
             if (i > 0)
@@ -443,8 +457,8 @@ struct UiPainter::Impl {
             // A long objective wraps, then shrinks, inside its row.
             const std::string& option = d.options[static_cast<std::size_t>(i)].text;
             const UiRect room{inset.min + glm::vec2(0, 4 * px), inset.max - glm::vec2(0, 4 * px)};
-            Label(option, room, FittedSize(option, room, 24 * px, 14 * px, true, false),
-                  Rgb(1, 1, 1, 1), {0.0f, 0.5f}, true, false, false);
+            Label(option, room, FittedSize(option, room, textSize * px, 14 * px, true, false),
+                  textColour, {0.0f, 0.5f}, true, false, false);
         }
     }
 
@@ -653,6 +667,8 @@ int UiPainter::Draw(World& world, const Viewport& viewport) {
         world.log().Error("UI: " + p.fonts.error());
     }
     p.time = static_cast<float>(world.time().realtimeSinceStartup());
+    const Screen* screenService = world.Service<Screen>();
+    const float textScale = screenService ? screenService->textScale() : 1.0f;
     const glm::vec2 screen(static_cast<float>(viewport.width), static_cast<float>(viewport.height));
     const UiLayout layout = UiLayout::Compute(world, screen);
     const auto& nodes = layout.nodes();
@@ -705,11 +721,11 @@ int UiPainter::Draw(World& world, const Viewport& viewport) {
         if (const auto* text = go.GetComponent<Text>(); text && text->isActiveAndEnabled()) {
             glm::vec4 colour = text->color;
             colour.w *= in.alpha * (button ? tint.w : 1.0f);
-            float size = static_cast<float>(text->fontSize) * node.scale;
+            float size = static_cast<float>(text->fontSize) * node.scale * textScale;
             if (text->bestFit)
                 size = p.FittedSize(text->text, r, size,
-                                    static_cast<float>(text->minFontSize) * node.scale, text->wrap,
-                                    text->bold);
+                                    static_cast<float>(text->minFontSize) * node.scale * textScale,
+                                    text->wrap, text->bold);
             p.Label(text->text, r, size, colour, text->AlignmentFraction(), text->wrap, text->bold,
                     text->shadow);
         }

@@ -123,6 +123,8 @@ TEST(Collider2DTest, ASizeOrScaleThatIsZeroOrNotFiniteKeepsItOutUntilValid) {
              {"box of a NaN size", false, {kNaN, 1}, {1, 1, 1}},
              {"box of an infinite size", false, {kInf, 1}, {1, 1, 1}},
              {"box of a negative size", false, {-1, 1}, {1, 1, 1}},
+             {"box larger than Box2D can hold", false, {1e5f, 1}, {1, 1, 1}},
+             {"box on an object of a huge scale", false, {1, 1}, {1, 1e30f, 1}},
              {"box on an object of zero scale", false, {1, 1}, {0, 1, 1}},
              {"box on an object of NaN scale", false, {1, 1}, {1, kNaN, 1}},
              {"circle of zero radius", true, {0, 0}, {1, 1, 1}},
@@ -179,6 +181,36 @@ TEST(Collider2DTest, AStandingColliderAtANonFinitePositionStaysOut) {
     wall.transform().localPosition.x = 1;
     world.Frames(1);
     EXPECT_EQ(PhysicsWorld2D::Find(world.world())->colliderCount(), 1u);
+}
+
+TEST(Collider2DTest, AShapeFarFromItsBodyForItsSizeStillFalls) {
+    // Box2D's own mass sums assert (ending the process) when the shape's distance swamps
+    // its size in float; the body's mass is worked out in the engine.
+    TestWorld world;
+    GameObject& go = Flat(world.world(), "Speck", {0, 0, 0});
+    go.SetActive(false);
+    AddBox(go, {0.001f, 0.001f}).offset = {5000, 0};
+    AddCircle(go, 0.001f).offset = {-5000, 3};
+    auto* rb = go.AddComponent<Rigidbody2D>();
+    go.SetActive(true);
+    world.Frames(10);
+    EXPECT_EQ(PhysicsWorld2D::Find(world.world())->colliderCount(), 2u);
+    EXPECT_NEAR(rb->velocity().y, -9.81f * 0.2f, 1e-3f);
+}
+
+TEST(Collider2DTest, APositionOutOfBox2DsReachKeepsTheBodyWhereItWas) {
+    TestWorld world;
+    Rigidbody2D& rb = Crate(world.world(), "Crate", {0, 0, 0});
+    rb.gravityScale = 0;
+    world.Frames(1);
+    rb.transform().setPosition({1e30f, 0, 0});
+    world.Frames(3);
+    EXPECT_EQ(physics2d_test::Count(world.log(), LogLevel::Warning), 1)
+        << physics2d_test::Text(world.log());
+    rb.transform().setPosition({2, 0, 0});
+    rb.SetVelocity({1, 0});
+    world.Frames(1);
+    EXPECT_NEAR(rb.transform().position().x, 2.02f, 1e-4f);
 }
 
 }  // namespace

@@ -154,3 +154,26 @@ TEST_F(UiPointerTest, AnAdvertTakesEveryPress) {
 }
 
 }  // namespace
+
+TEST_F(UiPointerTest, APinnedListChoosesOnItsRowsStaysOpenAndLetsOtherPressesThrough) {
+    list().ShowPinned();
+    // A press on the button beside the list reaches it.
+    EXPECT_TRUE(Click(go));
+    w.Frames(1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(list().IsPinned());
+    // A row chooses and the list stays open.
+    EXPECT_TRUE(Click({150, 690 - 60 * 2}));
+    EXPECT_EQ(list().value(), 1);
+    EXPECT_TRUE(list().IsPinned());
+    // The empty scene beside it is still a touch of the 3D scene.
+    EXPECT_FALSE(Click({640, 20}));
+    // Hide unpins: the next open is modal again.
+    list().Hide();
+    list().Show();
+    EXPECT_FALSE(list().IsPinned());
+    EXPECT_TRUE(Click(go));
+    w.Frames(1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(list().IsExpanded());
+}
