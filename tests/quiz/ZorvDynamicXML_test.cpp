@@ -231,9 +231,11 @@ TEST_F(ZorvDynamicXMLTest, AnUnreadableListThatArrivedIsAnError) {
     fetch.Answer(kUrl, "<d><record><Bonus>12.5</Bonus></record></d>");
     Fetch();
     ASSERT_EQ(t.log().Count("The question list was not read"), 1u);
-    for (const auto& line : t.log().Lines())
-        if (line.text.find("The question list was not read") != std::string::npos)
+    for (const auto& line : t.log().Lines()) {
+        if (line.text.find("The question list was not read") != std::string::npos) {
             EXPECT_EQ(line.level, engine::LogLevel::Error);
+        }
+    }
 }
 
 // The runner's --quiz-list: every source fetches the run's address as it stands, whatever
