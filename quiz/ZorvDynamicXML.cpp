@@ -5,6 +5,7 @@
 #include "engine/net/UrlFetch.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Text.h"
+#include "quiz/QuizListAddress.h"
 
 namespace quiz {
 
@@ -24,7 +25,8 @@ std::string ZorvDynamicXML::PanelMessage(const std::string& error) {
 }
 
 engine::Sequence ZorvDynamicXML::FetchSequence(std::string type) {
-    if (xmlAddress.empty()) co_return;
+    const auto* forced = world().Service<QuizListAddress>();
+    if (xmlAddress.empty() && !(forced && !forced->url.empty())) co_return;
     // The quiz wakes well after this source did (the level turns it on 12 s in), so the
     // controller is looked for again when the fetch starts.
     if (!gameController) gameController = world().FindObjectOfType<ZorvGameController>();
@@ -36,7 +38,9 @@ engine::Sequence ZorvDynamicXML::FetchSequence(std::string type) {
         gameController->SetQuestions(questionsFromAddress);
         co_return;
     }
-    const std::string url = type == "Local" ? "file:///" + xmlAddress : xmlAddress;
+    const std::string url = forced && !forced->url.empty() ? forced->url
+                            : type == "Local"              ? "file:///" + xmlAddress
+                                                           : xmlAddress;
     auto* fetch = world().Service<engine::UrlFetch>();
     engine::FetchRequest request;
     if (fetch) request = fetch->Start(url);
@@ -52,8 +56,11 @@ engine::Sequence ZorvDynamicXML::FetchSequence(std::string type) {
         ShowError(error);
     }
     if (!gameController) co_return;
-    // The reader logs a refused list and its remarks.
-    auto result = gameController->ReadQuestionList(request.body(), false);
+    // The reader logs a refused list and its remarks. After a failed fetch no list was to
+    // be had (the phone is offline, the server down): the quiz goes on with the questions it
+    // holds, so the refusal is a warning, not an error.
+    auto result = gameController->ReadQuestionList(
+        request.body(), false, error.empty() ? engine::LogLevel::Error : engine::LogLevel::Warning);
     if (!result.ok) co_return;
     // A list without records is no list: the cache stays as it was, and the next quiz
     // fetches again.

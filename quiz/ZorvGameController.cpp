@@ -815,10 +815,11 @@ void ZorvGameController::SetCategoryName(std::string name) {
     currentCategory = std::move(name);
 }
 
-QuestionList::ReadResult ZorvGameController::ReadQuestionList(std::string_view text, bool append) {
+QuestionList::ReadResult ZorvGameController::ReadQuestionList(std::string_view text, bool append,
+                                                              engine::LogLevel refusal) {
     auto result = QuestionList::Read(text, static_cast<int>(answerObjects.size()));
     if (!result.ok) {
-        world().log().Error("The question list was not read: " + result.error);
+        world().log().Write(refusal, "The question list was not read: " + result.error);
         return result;
     }
     for (const std::string& w : result.warnings)

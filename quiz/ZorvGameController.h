@@ -11,6 +11,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/ClassBuilder.h"
@@ -148,8 +149,10 @@ class ZorvGameController : public engine::Behaviour {
 
     // The list reader: a question list's text replaces the questions (or is appended to
     // them). A rejected list changes nothing; a list read after the quiz has ordered its
-    // questions is returned but leaves the running quiz alone.
-    QuestionList::ReadResult ReadQuestionList(std::string_view text, bool append);
+    // questions is returned but leaves the running quiz alone. `refusal` is the log level of
+    // a rejection: a warning where no list was expected (the body of a failed fetch).
+    QuestionList::ReadResult ReadQuestionList(std::string_view text, bool append,
+                                              engine::LogLevel refusal = engine::LogLevel::Error);
 
     // Whether the store key `text` is one of the game's own (progress, settings, scores),
     // which a question's mark must never touch.

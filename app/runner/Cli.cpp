@@ -29,6 +29,7 @@ struct RunOptions {
     int width = 1280, height = 720;
     std::string ads = "house";
     bool showNavMesh = false;
+    std::string quizList;
 };
 
 Game::Options GameOptions(const RunOptions& o) {
@@ -40,6 +41,7 @@ Game::Options GameOptions(const RunOptions& o) {
                   : o.ads == "off"    ? Game::Options::Ads::Off
                                       : Game::Options::Ads::House;
     options.showNavMesh = o.showNavMesh;
+    options.quizList = o.quizList;
     return options;
 }
 
@@ -200,6 +202,10 @@ int Cli::Main(int argc, char** argv, std::ostream& out, std::ostream& err, const
                        "commands; headless only) or off (none available)")
             ->check(CLI::IsMember({"house", "scripted", "off"}))
             ->capture_default_str();
+
+    app.add_option("--quiz-list", o.quizList,
+                   "Address every quiz fetches its question list from in this run, instead of "
+                   "its own (http, https or file:///NAME in the assets)");
 
     std::vector<std::string> checkFiles;
     CLI::App* check = app.add_subcommand("check", "Check scene, template and sound files");

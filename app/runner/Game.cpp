@@ -79,9 +79,13 @@ Game::Game(const Options& options)
     screen_ = std::make_unique<engine::Screen>(*world_);
     world_->SetService<engine::Screen>(screen_.get());
     frontend::GameSettings::Read(*store_, &world_->log()).ApplyToGame(*world_);
-    fetch_ = std::make_unique<engine::WebFetch>(world_->scenes().assets());
+    engine::WebFetch::Options fetchOptions;
+    fetchOptions.finishInFrame = options.handDrivenClock;
+    fetch_ = std::make_unique<engine::WebFetch>(world_->scenes().assets(), fetchOptions);
     world_->AddSystem(fetch_.get());
     world_->SetService<engine::UrlFetch>(fetch_.get());
+    quizList_.url = options.quizList;
+    world_->SetService<quiz::QuizListAddress>(&quizList_);
 }
 
 Game::~Game() {
@@ -96,6 +100,7 @@ Game::~Game() {
     world_->SetService<engine::Screen>(nullptr);
     if (houseAds_) world_->RemoveSystem(houseAds_);
     world_->SetService<engine::UrlFetch>(nullptr);
+    world_->SetService<quiz::QuizListAddress>(nullptr);
     world_->RemoveSystem(fetch_.get());
     fetch_.reset();
     store_.reset();

@@ -18,6 +18,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/reflect/Registry.h"
 #include "engine/store/KeyValueStore.h"
+#include "quiz/QuizListAddress.h"
 
 namespace runner {
 
@@ -48,6 +49,8 @@ class Game {
         bool adsFromStore = false;
         // Pictures of the game draw the walkable polygons of navigation meshes over it.
         bool showNavMesh = false;
+        // Every question-list source fetches this address instead of its own; empty: their own.
+        std::string quizList;
     };
 
     explicit Game(const Options& options);
@@ -92,6 +95,7 @@ class Game {
     bool showNavMesh_ = false;
     // Question lists from the web (polled once a frame) and from the assets.
     std::unique_ptr<engine::WebFetch> fetch_;
+    quiz::QuizListAddress quizList_;
 };
 
 }  // namespace runner

@@ -237,6 +237,14 @@ void WebFetch::WaitAndPoll(double seconds) {
     Poll();
 }
 
+void WebFetch::InputPhase() {
+    if (!impl_->options.finishInFrame) return Poll();
+    // Every transfer ends by its total time-out at the latest.
+    do
+        WaitAndPoll(0.1);
+    while (impl_->multi && !impl_->transfers.empty());
+}
+
 std::size_t WebFetch::running() const {
     return impl_->transfers.size();
 }

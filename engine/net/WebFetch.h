@@ -20,6 +20,10 @@ class WebFetch : public UrlFetch, public WorldSystem {
         double totalTimeout = 30.0;
         int maxRedirects = 5;
         std::size_t maxBody = kMaxBody;
+        // The hand-driven clock: each frame's poll waits until every transfer is over (each
+        // within its own time-outs), so that a run takes the same frames however fast the
+        // network answers.
+        bool finishInFrame = false;
     };
 
     explicit WebFetch(AssetFiles assets);
@@ -32,7 +36,7 @@ class WebFetch : public UrlFetch, public WorldSystem {
     // Moves every transfer on and finishes those that are over; the world calls it once a
     // frame (in its input phase, so sequences see the result in the same frame).
     void Poll();
-    void InputPhase() override { Poll(); }
+    void InputPhase() override;
     // Waits up to `seconds` for network activity, then polls: for tools and tests that
     // drive the fetch without a frame.
     void WaitAndPoll(double seconds);

@@ -8,6 +8,7 @@
 #include "engine/net/ScriptedFetch.h"
 #include "engine/ui/Text.h"
 #include "quiz/QuestionList.h"
+#include "quiz/QuizListAddress.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -163,8 +164,11 @@ TEST_F(ZorvDynamicXMLTest, EachFetchErrorGivesItsPanelMessageAndLogLine) {
         EXPECT_TRUE(panelText->gameObject().activeInHierarchy());
         EXPECT_EQ(panelText->text, expected);
         EXPECT_TRUE(t.log().Contains(c.error));
-        // The empty body is then refused by the reader.
+        // The empty body is then refused by the reader: with no list to be had, the quiz
+        // goes on with its own questions, so neither line is an error.
         EXPECT_TRUE(t.log().Contains("The question list was not read: the text is empty"));
+        for (const auto& line : t.log().Lines())
+            EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
         EXPECT_EQ(QuestionTexts(), std::vector<std::string>{"kept"});
         EXPECT_TRUE(ZorvDynamicXML::questionsFromAddress.empty());
     }
@@ -221,6 +225,48 @@ TEST_F(ZorvDynamicXMLTest, HostileBodiesLeaveTheQuestionsAndTheCacheAsTheyWere) 
 
 // Whether the quiz keeps its questions then is the controller's to say; the cache is this
 // source's.
+// A list that did arrive but cannot be read is a fault of the list: an error, unlike the
+// refusal of a failed fetch's empty body.
+TEST_F(ZorvDynamicXMLTest, AnUnreadableListThatArrivedIsAnError) {
+    fetch.Answer(kUrl, "<d><record><Bonus>12.5</Bonus></record></d>");
+    Fetch();
+    ASSERT_EQ(t.log().Count("The question list was not read"), 1u);
+    for (const auto& line : t.log().Lines()) {
+        if (line.text.find("The question list was not read") != std::string::npos) {
+            EXPECT_EQ(line.level, engine::LogLevel::Error);
+        }
+    }
+}
+
+// The runner's --quiz-list: every source fetches the run's address as it stands, whatever
+// its own address and type; an empty one leaves each source its own.
+TEST_F(ZorvDynamicXMLTest, TheRunsAddressWinsOverEverySourcesOwn) {
+    const char* forced = "http://127.0.0.1:8000/quiz/questions.xml";
+    fetch.Answer(forced, ListOf({"served"}));
+    quiz::QuizListAddress run{forced};
+    w->SetService<quiz::QuizListAddress>(&run);
+    struct Case {
+        const char* address;
+        const char* type;
+    } cases[] = {{kUrl, "Online"}, {"quiz/questions.xml", "Local"}, {"", "Online"}};
+    source->alwaysLoadXML = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        source->xmlAddress = c.address;
+        controller->questions = Questions({"kept"});
+        Fetch(c.type);
+        EXPECT_EQ(fetch.requests().back(), forced);
+        EXPECT_EQ(QuestionTexts(), std::vector<std::string>{"served"});
+    }
+    EXPECT_EQ(fetch.requests().size(), 3u);
+    run.url.clear();
+    source->xmlAddress = kUrl;
+    fetch.Answer(kUrl, ListOf({"own"}));
+    Fetch();
+    EXPECT_EQ(fetch.requests().back(), kUrl);
+    w->SetService<quiz::QuizListAddress>(nullptr);
+}
+
 TEST_F(ZorvDynamicXMLTest, AListWithoutRecordsLeavesTheCacheAsItWasSoTheNextQuizFetchesAgain) {
     for (const char* body : {"<data-set></data-set>", "<error><code>500</code></error>",
                              "<html><body>Moved</body></html>"}) {

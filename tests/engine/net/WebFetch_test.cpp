@@ -172,6 +172,27 @@ TEST_F(WebFetchTest, FileAddressesAreReadFromTheAssetsOnly) {
     }
 }
 
+// The hand-driven clock's fetch: one frame's input phase ends every transfer, a success or
+// a failure, so a run takes the same frames however fast the server answers. The shipped
+// list is served for the game's own runs against the loopback server.
+TEST_F(WebFetchTest, FinishingInTheFrameEndsEveryTransferInOneInputPhase) {
+    WebFetch::Options o = Quick();
+    o.finishInFrame = true;
+    WebFetch inFrame{engine::AssetFiles(), o};
+    FetchRequest list = inFrame.Start(server_->Url("/quiz/questions.xml"));
+    FetchRequest missing = inFrame.Start(server_->Url("/missing"));
+    FetchRequest silent = inFrame.Start(server_->Url("/silent"));
+    inFrame.InputPhase();
+    EXPECT_TRUE(list.done() && missing.done() && silent.done());
+    EXPECT_NE(list.body().find("<Question>Which room do we usually cook dinner in?</Question>"),
+              std::string::npos);
+    EXPECT_EQ(missing.error(), "HTTP 404 Not Found");
+    EXPECT_TRUE(silent.error().starts_with("Failed: ")) << silent.error();
+    EXPECT_EQ(inFrame.running(), 0u);
+    // With nothing running, the phase returns at once.
+    inFrame.InputPhase();
+}
+
 TEST_F(WebFetchTest, ADroppedRequestIsCancelled) {
     {
         FetchRequest r = fetch.Start(server_->Url("/silent"));

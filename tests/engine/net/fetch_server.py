@@ -5,8 +5,10 @@ Paths: /list (a small question list), /html (a page with 200), /missing (404), /
 (418 with a body), /huge (past the 4 MiB cap), /endless (chunks without end), /bomb (a
 gzip bomb: small on the wire, far past the cap unpacked), /silent (never answers),
 /trickle (one byte at a time, slowly), /loop (redirects to itself), /tofile (redirects to
-a file address), /hop/N (N + 1 redirects, the last to the list)."""
+a file address), /hop/N (N + 1 redirects, the last to the list), /quiz/questions.xml (the
+question list the game ships, read from assets/ at each request)."""
 import gzip
+import os
 import http.server
 import socketserver
 import sys
@@ -16,6 +18,8 @@ LIST = (b'<?xml version="1.0" encoding="UTF-8"?>\n<data-set>\n  <record>\n'
         b'    <Question>Served?</Question>\n    <Answers>\n'
         b'      <Answer correct="true">Yes</Answer>\n    </Answers>\n'
         b'    <Bonus>10</Bonus>\n    <Time>15</Time>\n  </record>\n</data-set>\n')
+SHIPPED_LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
+                            "assets", "quiz", "questions.xml")
 BOMB = gzip.compress(b"\0" * (64 << 20), 9)
 
 
@@ -44,6 +48,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         try:
             if p == "/list":
                 self.send(200, LIST, [("Content-Type", "application/xml")])
+            elif p == "/quiz/questions.xml":
+                with open(SHIPPED_LIST, "rb") as f:
+                    self.send(200, f.read(), [("Content-Type", "application/xml")])
             elif p == "/html":
                 self.send(200, b"<!DOCTYPE html><html><body><p>Welcome<br></body></html>")
             elif p == "/missing":
