@@ -18,11 +18,17 @@ constexpr std::string_view kVideoWarning =
     "You have imported a question that contains a video while using a mobile platform. "
     "Videos are not supported on mobile platforms, so the video is left out. The question is '";
 
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// A plain loop: find_first_not_of would call memchr once per character.
 std::string_view Trim(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(" \t\r\n");
-    return s.substr(first, last - first + 1);
+    while (!s.empty() && IsSpace(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsSpace(s.back()))
+        s.remove_suffix(1);
+    return s;
 }
 
 bool Blank(std::string_view s) {
