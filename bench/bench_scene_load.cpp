@@ -288,6 +288,48 @@ void BM_BuildSceneOfSize(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildSceneOfSize)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
+// The level scene the game ships, as starting or retrying a level loads it: built on its
+// own, and LoadNow over an earlier load of it (teardown, build, Awake and OnEnable).
+runner::Game::Options LevelGameOptions() {
+    runner::Game::Options o;
+    o.memoryStore = true;
+    o.handDrivenClock = true;
+    o.ads = runner::Game::Options::Ads::Off;
+    return o;
+}
+
+void BM_BuildLevelScene(benchmark::State& state) {
+    runner::Game game(LevelGameOptions());
+    game.world().log().SetCapture(true);
+    for (auto _ : state) {
+        auto result = game.world().scenes().builder().BuildScene("1");
+        if (!result.scene) {
+            state.SkipWithError(result.errors.empty() ? "build failed"
+                                                      : result.errors.front().Format().c_str());
+            break;
+        }
+        state.PauseTiming();
+        result.scene.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BuildLevelScene)->Unit(benchmark::kMillisecond);
+
+void BM_ReloadLevelScene(benchmark::State& state) {
+    runner::Game game(LevelGameOptions());
+    game.world().log().SetCapture(true);
+    if (!game.world().scenes().LoadNow("1")) {
+        state.SkipWithError("load failed");
+        return;
+    }
+    for (auto _ : state)
+        if (!game.world().scenes().LoadNow("1")) {
+            state.SkipWithError("load failed");
+            break;
+        }
+}
+BENCHMARK(BM_ReloadLevelScene)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -1,27 +1,69 @@
 #include "quiz/QuizAnimation.h"
 
+#include "engine/anim/Animation.h"
+#include "engine/audio/AudioClipLengths.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
 namespace quiz {
 
-void PlayClip(engine::GameObject*, const std::string&) {}
-void QueueClip(engine::GameObject*, const std::string&) {}
-void PlayClipAtSpeed(engine::GameObject*, float) {}
-void PlayDefaultClip(engine::GameObject*) {}
-void StopClips(engine::GameObject*) {}
-bool IsClipPlaying(engine::GameObject*) {
-    return false;
+namespace {
+
+engine::Animation* Of(engine::GameObject* go) {
+    return go ? go->GetComponent<engine::Animation>() : nullptr;
 }
-float ClipLength(engine::GameObject*, const std::string&) {
-    return 0.0f;
+
+}  // namespace
+
+void PlayClip(engine::GameObject* go, const std::string& clip) {
+    if (engine::Animation* a = Of(go)) a->Play(clip);
 }
-float ClipTime(engine::GameObject*, const std::string&) {
-    return 0.0f;
+
+void QueueClip(engine::GameObject* go, const std::string& clip) {
+    if (engine::Animation* a = Of(go)) a->PlayQueued(clip);
 }
-void PoseClip(engine::GameObject*, const std::string&, float) {}
-float SoundLength(engine::World&, const engine::AudioClip&) {
-    return 0.0f;
+
+void PlayClipAtSpeed(engine::GameObject* go, float speed) {
+    engine::Animation* a = Of(go);
+    if (!a) return;
+    if (engine::AnimationState* s = a->State(a->clip)) s->speed = speed;
+    a->Play();
+}
+
+void PlayDefaultClip(engine::GameObject* go) {
+    if (engine::Animation* a = Of(go)) a->Play();
+}
+
+void StopClips(engine::GameObject* go) {
+    if (engine::Animation* a = Of(go)) a->Stop();
+}
+
+bool IsClipPlaying(engine::GameObject* go) {
+    engine::Animation* a = Of(go);
+    return a && a->IsPlaying();
+}
+
+float ClipLength(engine::GameObject* go, const std::string& clip) {
+    engine::Animation* a = Of(go);
+    return a ? a->ClipLength(clip) : 0.0f;
+}
+
+float ClipTime(engine::GameObject* go, const std::string& clip) {
+    engine::Animation* a = Of(go);
+    engine::AnimationState* s = a ? a->State(clip) : nullptr;
+    return s ? s->time : 0.0f;
+}
+
+void PoseClip(engine::GameObject* go, const std::string& clip, float time) {
+    engine::Animation* a = Of(go);
+    if (!a) return;
+    a->Play(clip);
+    if (engine::AnimationState* s = a->State(clip)) s->time = time;
+    a->Sample();
+}
+
+float SoundLength(engine::World& world, const engine::AudioClip& clip) {
+    return static_cast<float>(engine::AudioClipLengths::Seconds(world, clip));
 }
 
 }  // namespace quiz

@@ -475,6 +475,8 @@ engine::Sequence ZorvGameController::AskQuestion(bool /*animateQuestion*/) {
         if (questionObject) {
             if (!panelButton)
                 panelButton = questionObject->gameObject().AddComponent<engine::Button>();
+            // One opener, however many pictured questions came before.
+            panelButton->RemoveAllListeners();
             panelButton->AddListener([this] {
                 ShowLargerImage(largerImageCanvas ? &largerImageCanvas->gameObject() : nullptr);
             });

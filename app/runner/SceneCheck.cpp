@@ -9,6 +9,7 @@
 #include "app/runner/Game.h"
 #include "app/runner/LevelChainCheck.h"
 #include "app/runner/NavMeshCheck.h"
+#include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimatorAsset.h"
 #include "engine/audio/ClipSynth.h"
 #include "engine/net/UrlFetch.h"
@@ -121,6 +122,13 @@ int CheckFile(const fs::path& file, std::ostream& out) {
         const engine::UiLooksResult result = engine::UiLooks::Parse(ReadWhole(file), file.string());
         if (result.looks) return 0;
         out << result.error << "\n";
+        return 1;
+    }
+    // Clips of the animation component, one clip object each, read as the game reads them.
+    if (file.parent_path().filename() == "clips") {
+        std::string error;
+        if (engine::AnimationClip::Parse(ReadWhole(file), file.string(), &error)) return 0;
+        out << error << "\n";
         return 1;
     }
     engine::World world(Game::Classes());

@@ -4,6 +4,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/CallGuard.h"
+#include "engine/reflect/ClassInfo.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 
@@ -12,6 +13,15 @@ namespace engine {
 namespace {
 constexpr std::uint8_t kListBits[3] = {kHookUpdate, kHookFixedUpdate, kHookLateUpdate};
 enum { kUpdate = 0, kFixed = 1, kLate = 2 };
+
+// The class description knows whether a component is a behaviour: a dynamic_cast per
+// component was a third of the cost of removing objects. Undescribed classes (some tests'
+// own) still take the cast.
+Behaviour* AsBehaviour(Component* c) {
+    if (const ClassInfo* info = c->classInfo())
+        return info->isBehaviour ? static_cast<Behaviour*>(c) : nullptr;
+    return dynamic_cast<Behaviour*>(c);
+}
 
 std::string Where(const Component& c, const char* hook) {
     return std::string(hook) + " of " + c.ClassName() + " on '" + c.gameObject().Path() + "'";
@@ -139,7 +149,7 @@ void World::OnDeactivated(GameObject& root) {
         if (!c) continue;
         BecameInactive(*c);
         // Deactivating an object stops the sequences of all its behaviours, enabled or not.
-        if (auto* b = dynamic_cast<Behaviour*>(c)) scheduler_.StopAllOf(b);
+        if (auto* b = AsBehaviour(c)) scheduler_.StopAllOf(b);
     }
 }
 
@@ -185,16 +195,32 @@ void World::RunStarts() {
     while (!pendingStart_.empty()) {
         std::vector<Ref<Component>> batch = std::move(pendingStart_);
         pendingStart_.clear();
-        std::stable_sort(batch.begin(), batch.end(),
-                         [](const Ref<Component>& a, const Ref<Component>& b) {
-                             const Component* x = a.Get();
-                             const Component* y = b.Get();
-                             if (!x || !y) return x != nullptr && y == nullptr;
-                             if (x->executionOrder_ != y->executionOrder_)
-                                 return x->executionOrder_ < y->executionOrder_;
-                             return x->serial_ < y->serial_;
-                         });
-        for (auto& ref : batch) {
+        // Sorted by keys taken once: comparing through the references reached every
+        // component at each comparison. Serials are unique, so the order is total; the
+        // components already gone start never and go last.
+        struct Key {
+            bool gone;
+            int order;
+            std::uint64_t serial;
+            std::size_t at;
+        };
+        std::vector<Key> keys;
+        keys.reserve(batch.size());
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            const Component* c = batch[i].Get();
+            keys.push_back({c == nullptr, c ? c->executionOrder_ : 0, c ? c->serial_ : 0, i});
+        }
+        const auto before = [](const Key& a, const Key& b) {
+            if (a.gone != b.gone) return b.gone;
+            if (a.order != b.order) return a.order < b.order;
+            if (a.serial != b.serial) return a.serial < b.serial;
+            return a.at < b.at;
+        };
+        // Mostly in creation order already: one class order, made one after the other.
+        if (!std::is_sorted(keys.begin(), keys.end(), before))
+            std::sort(keys.begin(), keys.end(), before);
+        for (const Key& key : keys) {
+            Ref<Component>& ref = batch[key.at];
             Component* c = ref.Get();
             if (!c) continue;
             c->startQueued_ = false;
@@ -387,7 +413,7 @@ void World::DestroyNow(GameObject& go) {
         Component* c = ref.Get();
         if (!c) continue;
         RemoveFromLists(*c);
-        if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        if (auto* b = AsBehaviour(c)) {
             scheduler_.StopAllOf(b);
             invokes_.Cancel(*b);
         }
@@ -417,7 +443,7 @@ void World::FreePending() {
     std::function<void(GameObject&)> quiet = [&](GameObject& g) {
         // Sequences and calls started by OnDestroy hooks of the subtree must not outlive it.
         for (auto& c : g.components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            if (auto* b = AsBehaviour(c.get())) {
                 scheduler_.StopAllOf(b);
                 invokes_.Cancel(*b);
             }
@@ -450,7 +476,7 @@ void World::FreePending() {
 void World::DestroyNow(Component& c) {
     if (c.live_) BecameInactive(c);
     RemoveFromLists(c);
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (auto* b = AsBehaviour(&c)) {
         scheduler_.StopAllOf(b);
         invokes_.Cancel(*b);
     }
@@ -460,7 +486,7 @@ void World::DestroyNow(Component& c) {
             log_, [&] { return Where(c, "OnDestroy"); }, [&] { c.OnDestroy(); });
     if (!self) return;
     // Sequences and calls started by OnDestroy must not outlive the component.
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (auto* b = AsBehaviour(&c)) {
         scheduler_.StopAllOf(b);
         invokes_.Cancel(*b);
     }

@@ -62,6 +62,11 @@ struct SceneBuilder::Prototype {
     std::size_t objects = 0;
 };
 
+struct SceneBuilder::ScenePrototype {
+    std::string text;  // the file it was built from
+    std::unique_ptr<Scene> scene;
+};
+
 namespace {
 
 const std::set<std::string> kObjectKeys = {"name",     "tag",      "active",     "position",
@@ -84,16 +89,18 @@ std::string Join(const std::string& parent, const std::string& name) {
 
 }  // namespace
 
-std::optional<json> SceneBuilder::ReadJson(const std::string& relative,
-                                           std::vector<LoadError>& errors) {
+std::optional<std::string> SceneBuilder::ReadText(const std::string& relative,
+                                                  std::vector<LoadError>& errors) const {
     std::string error;
     auto text = files_.ReadText(relative, &error);
-    if (!text) {
-        errors.push_back({relative, "", "", error});
-        return std::nullopt;
-    }
+    if (!text) errors.push_back({relative, "", "", error});
+    return text;
+}
+
+std::optional<json> SceneBuilder::ParseJson(const std::string& text, const std::string& relative,
+                                            std::vector<LoadError>& errors) {
     JsonReader reader;
-    JsonReadResult r = reader.Parse(*text, relative);
+    JsonReadResult r = reader.Parse(text, relative);
     if (!r.ok) {
         errors.push_back({relative, "", "", r.error});
         return std::nullopt;
@@ -101,10 +108,18 @@ std::optional<json> SceneBuilder::ReadJson(const std::string& relative,
     return std::move(r.value);
 }
 
+std::optional<json> SceneBuilder::ReadJson(const std::string& relative,
+                                           std::vector<LoadError>& errors) {
+    auto text = ReadText(relative, errors);
+    if (!text) return std::nullopt;
+    return ParseJson(*text, relative, errors);
+}
+
 void SceneBuilder::ForgetTemplates() {
     std::lock_guard lock(cacheMutex_);
     templateCache_.clear();
     prototypes_.clear();
+    scenePrototypes_.clear();
 }
 
 void SceneBuilder::Resolve(LoadContext& ctx,
@@ -128,9 +143,43 @@ SceneBuilder::SceneResult SceneBuilder::BuildScene(const std::string& name,
                                                    const Progress& progress) {
     std::vector<LoadError> errors;
     std::string file = "scenes/" + name + ".json";
-    auto doc = ReadJson(file, errors);
+    auto text = ReadText(file, errors);
+    if (!text) return {nullptr, errors};
+    // A scene loaded again (a level started or retried) is a copy of a kept build while
+    // its file reads the same: parsing the file and building from the parsed document cost
+    // several times the copy. The first load only notes the file, so that a scene loaded
+    // once is built once; the second keeps its build.
+    std::shared_ptr<const ScenePrototype> known;
+    {
+        std::lock_guard lock(cacheMutex_);
+        auto it = scenePrototypes_.find(name);
+        if (it != scenePrototypes_.end() && it->second->text == *text) known = it->second;
+    }
+    if (known && known->scene) {
+        if (auto copy = CloneScene(*known->scene)) {
+            if (progress) progress(1.0f);
+            return {std::move(copy), {}};
+        }
+    }
+    auto doc = ParseJson(*text, file, errors);
     if (!doc) return {nullptr, errors};
-    return BuildSceneFrom(name, *doc, file, progress);
+    SceneResult result = BuildSceneFrom(name, *doc, file, progress);
+    if (!result.scene) return result;
+    auto made = std::make_shared<ScenePrototype>();
+    made->text = std::move(*text);
+    std::unique_ptr<Scene> copy;
+    // The kept build is never live, and callers get copies of it; a scene that cannot be
+    // copied object by object is built from the file every time.
+    if (known) copy = CloneScene(*result.scene);
+    if (copy) made->scene = std::move(result.scene);
+    std::lock_guard lock(cacheMutex_);
+    if (known && !copy) {
+        scenePrototypes_.erase(name);
+        return result;
+    }
+    scenePrototypes_[name] = std::move(made);
+    if (!copy) return result;
+    return {std::move(copy), {}};
 }
 
 SceneBuilder::SceneResult SceneBuilder::BuildSceneFrom(const std::string& name, const json& doc,
@@ -581,6 +630,26 @@ std::unique_ptr<GameObject> SceneBuilder::Clone(const GameObject& original, bool
     made.reserve(8);
     auto go = CloneTree(original, asText, true, map, made);
     if (!go) return nullptr;
+    PointIntoCopy(map, made);
+    return go;
+}
+
+std::unique_ptr<Scene> SceneBuilder::CloneScene(const Scene& original) {
+    auto scene = std::make_unique<Scene>(original.name());
+    scene->SetFillsWindow(original.fillsWindow());
+    // One map for all roots: references between roots point into the copy too.
+    CloneMap map;
+    std::vector<Component*> made;
+    for (const auto& root : original.roots()) {
+        auto go = CloneTree(*root, false, false, map, made);
+        if (!go) return nullptr;
+        scene->AddRoot(std::move(go));
+    }
+    PointIntoCopy(map, made);
+    return scene;
+}
+
+void SceneBuilder::PointIntoCopy(CloneMap& map, const std::vector<Component*>& made) {
     const auto byOriginal = [](const auto& a, const auto& b) {
         return std::less<const Object*>()(a.first, b.first);
     };
@@ -596,7 +665,6 @@ std::unique_ptr<GameObject> SceneBuilder::Clone(const GameObject& original, bool
         for (const auto& f : info->fields)
             if (f.Stored() && f.remap) f.remap(self, remap);
     }
-    return go;
 }
 
 std::unique_ptr<GameObject> SceneBuilder::CloneTree(const GameObject& src, bool asText, bool isRoot,

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,8 @@ class SceneBuilder {
     };
     using Progress = std::function<void(float)>;
 
-    // "scenes/<name>.json".
+    // "scenes/<name>.json". From its second build on, while the file reads the same, a
+    // scene is a copy of a kept build, as a fresh build would make it.
     SceneResult BuildScene(const std::string& name, const Progress& progress = {});
     SceneResult BuildSceneFrom(const std::string& name, const nlohmann::json& doc,
                                const std::string& file, const Progress& progress = {});
@@ -50,7 +52,7 @@ class SceneBuilder {
     ObjectResult Copy(const GameObject& original);
 
     // Templates are read and built once and kept; instances are copies of the built one.
-    // This drops them (the assets folder changed).
+    // This drops them and the kept scenes (the assets folder changed).
     void ForgetTemplates();
 
     // Parses a file through the strict reader (duplicate keys and deep nesting refused).
@@ -69,6 +71,7 @@ class SceneBuilder {
   private:
     struct Build;
     struct Prototype;
+    struct ScenePrototype;
     // Originals and their copies, for pointing references into a copy.
     using CloneMap = std::vector<std::pair<const Object*, Object*>>;
     // A copy made object by object and field by field (see FieldCopy.h), or null when
@@ -76,7 +79,15 @@ class SceneBuilder {
     std::unique_ptr<GameObject> Clone(const GameObject& original, bool asText);
     std::unique_ptr<GameObject> CloneTree(const GameObject& src, bool asText, bool isRoot,
                                           CloneMap& map, std::vector<Component*>& made);
+    // Every root of the scene, with references between them pointed into the copy.
+    std::unique_ptr<Scene> CloneScene(const Scene& original);
+    static void PointIntoCopy(CloneMap& map, const std::vector<Component*>& made);
     ObjectResult CopyThroughText(const GameObject& original);
+    std::optional<std::string> ReadText(const std::string& relative,
+                                        std::vector<LoadError>& errors) const;
+    static std::optional<nlohmann::json> ParseJson(const std::string& text,
+                                                   const std::string& relative,
+                                                   std::vector<LoadError>& errors);
     // A copy of the built template, or null when there is none to copy at this depth.
     // With a build, the copy's objects count against its cap; null and the cap reported
     // when they would break it.
@@ -99,6 +110,7 @@ class SceneBuilder {
     std::mutex cacheMutex_;
     std::map<std::string, std::shared_ptr<const nlohmann::json>> templateCache_;
     std::map<std::string, std::shared_ptr<const Prototype>> prototypes_;
+    std::map<std::string, std::shared_ptr<const ScenePrototype>> scenePrototypes_;
 };
 
 }  // namespace engine

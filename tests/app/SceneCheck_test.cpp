@@ -89,6 +89,17 @@ TEST_F(SceneCheckTest, FilesThatAreNeitherSceneNorTemplateAreErrors) {
     EXPECT_NE(out.find("neither a scene"), std::string::npos) << out;
 }
 
+TEST_F(SceneCheckTest, ClipFilesAreReadAsTheAnimationComponentReadsThem) {
+    Write("clips/pop.json", R"({"length": 0.5, "tracks": [{"path": "", "property": "scale",
+        "keys": [{"time": 0, "value": [1, 1, 1]}, {"time": 0.5, "value": [2, 2, 1]}]}]})");
+    Write("clips/bad.json", R"({"length": 0.5, "tracks": [{"path": "", "property": "size",
+        "keys": [{"time": 0, "value": [1, 1, 1]}]}]})");
+    std::string out;
+    EXPECT_EQ(Check(out), 1) << out;
+    EXPECT_NE(out.find("bad.json"), std::string::npos) << out;
+    EXPECT_EQ(out.find("pop.json"), std::string::npos) << out;
+}
+
 TEST_F(SceneCheckTest, LinksAndFoldersThatCannotBeReadAreErrorsAndTheRestIsChecked) {
     namespace fs = std::filesystem;
     const fs::path root = assets_.root();

@@ -419,3 +419,47 @@ TEST_F(QuizTest, TheStartMenusSliderSetsThePlayersThroughItsStoredCall) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QuizTest, AFollowupWaitsForATapOnThePanel) {
+    Question first = Q("first");
+    first.followup = "Well remembered!";
+    Begin({first, Q("second")});
+    Right();
+    W().RunFor(3);
+    EXPECT_EQ(Shown(), "Well remembered!");
+    auto* panel = W().Object("Quiz/Question").GetComponent<engine::Button>();
+    ASSERT_NE(panel, nullptr);
+    panel->Press();
+    panel->Press();  // a second tap while the next question comes does not skip it
+    W().RunFor(1.2);
+    EXPECT_EQ(Shown(), "second");
+    EXPECT_TRUE(c->askingQuestion);
+}
+
+TEST_F(QuizTest, APictureShowsZoomedOpensLargeOnATapAndIsRevealedAtTheEnd) {
+    engine::GameObject& large = W()->CreateGameObject("Large");
+    W()->CreateGameObject("Image", &large).AddComponent<engine::Image>();
+    large.SetActive(false);
+    c->largerImageCanvas = engine::Ref<engine::Transform>(&large.transform());
+    c->imageCloseupZoom = 40;
+    W().Object("Quiz/Question/Image").AddComponent<engine::RectTransform>();
+    Question pictured = Q("whose tail?");
+    pictured.image.name = "quiz/cat";
+    Begin({pictured, Q("plain")});
+    engine::GameObject& image = W().Object("Quiz/Question/Image");
+    EXPECT_TRUE(image.activeSelf());
+    EXPECT_EQ(image.GetComponent<engine::Image>()->sprite.name, "quiz/cat");
+    EXPECT_EQ(image.GetComponent<engine::RectTransform>()->offsetMax, glm::vec2(40, 40));
+    W().Object("Quiz/Question").GetComponent<engine::Button>()->Press();
+    EXPECT_TRUE(large.activeSelf());
+    EXPECT_EQ(large.Find("Image")->GetComponent<engine::Image>()->sprite.name, "quiz/cat");
+    Right();
+    EXPECT_FALSE(large.activeSelf());
+    EXPECT_EQ(image.GetComponent<engine::RectTransform>()->offsetMax, glm::vec2(0, 0));
+    EXPECT_EQ(Shown(), "plain");
+    EXPECT_FALSE(image.activeSelf());
+}
+
+}  // namespace

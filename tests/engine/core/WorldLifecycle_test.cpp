@@ -65,6 +65,28 @@ TEST_F(WorldLifecycleTest, StartFollowsExecutionOrderThenCreationOrder) {
                             "A:LateUpdate", "C:LateUpdate", "D:LateUpdate"));
 }
 
+TEST_F(WorldLifecycleTest, ComponentRemovedBeforeItsFirstFrameNeverStarts) {
+    auto* a = world->CreateGameObject("A").AddComponent<HookProbe>();
+    world->RunFrame(0.02);
+    // Made during Update, they wait for the next frame's starts; F is gone by then.
+    a->onUpdate = [](HookProbe& p) {
+        p.onUpdate = nullptr;
+        World& w = p.world();
+        w.CreateGameObject("E").AddComponent<HookProbe>();
+        GameObject& f = w.CreateGameObject("F");
+        f.AddComponent<EarlyProbe>();
+        w.CreateGameObject("G").AddComponent<EarlyProbe>();
+        w.Destroy(f);
+    };
+    world->RunFrame(0.02);
+    TakeEvents();
+
+    world->RunFrame(0.02);
+
+    EXPECT_THAT(TakeEvents(), ElementsAre("G:Start", "E:Start", "A:Update", "G:Update", "E:Update",
+                                          "A:LateUpdate", "G:LateUpdate", "E:LateUpdate"));
+}
+
 TEST_F(WorldLifecycleTest, StartRunsOnceWhateverIsSwitched) {
     GameObject& go = world->CreateGameObject("A");
     auto* p = go.AddComponent<HookProbe>();

@@ -196,7 +196,10 @@ TEST(UiLooksTest, TheShippedLooksCoverEverySpriteTheScreensUse) {
                 if (key == "sprite" && value.is_string()) {
                     const std::string name = value.get<std::string>();
                     const std::string last = name.substr(name.find_last_of('/') + 1);
-                    if (!result.looks->Find(name) && !plain.count(last)) missing.insert(name);
+                    // A sprite with a picture is drawn from it, not from a look.
+                    const bool picture = fs::exists(root / "textures" / (name + ".png"));
+                    if (!picture && !result.looks->Find(name) && !plain.count(last))
+                        missing.insert(name);
                 }
                 walk(value);
             }
