@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "engine/xml/XmlDocument.h"
 
@@ -17,11 +18,17 @@ constexpr std::string_view kVideoWarning =
     "You have imported a question that contains a video while using a mobile platform. "
     "Videos are not supported on mobile platforms, so the video is left out. The question is '";
 
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// A plain loop: find_first_not_of would call memchr once per character.
 std::string_view Trim(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(" \t\r\n");
-    return s.substr(first, last - first + 1);
+    while (!s.empty() && IsSpace(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsSpace(s.back()))
+        s.remove_suffix(1);
+    return s;
 }
 
 bool Blank(std::string_view s) {
@@ -96,25 +103,30 @@ class RecordReader {
     }
 
     bool Answers(XmlNode list, std::vector<Answer>& out, int& highestSlot) {
+        static constexpr std::string_view kAttributes[] = {"correct", "image", "sound"};
         out.clear();
+        // Most questions have a few answers: spares the first regrowths.
+        out.reserve(4);
+        std::optional<std::string_view> found[3];
         for (auto child = list.firstChild(); child; child = child.nextSibling()) {
             const auto kind = child.kind();
             if ((kind == XmlNode::Kind::Text || kind == XmlNode::Kind::CData) &&
                 Blank(child.value()))
                 continue;
             Answer& a = out.emplace_back();
-            if (!child.Is("Answer")) continue;
+            if (kind != XmlNode::Kind::Element || child.name() != "Answer") continue;
             highestSlot = std::max(highestSlot, static_cast<int>(out.size()) - 1);
             if (!Text(child, a.answer)) return false;
-            if (auto correct = child.Attribute("correct")) {
+            child.Attributes(kAttributes, found);
+            if (const auto& correct = found[0]) {
                 auto value = TrueOrFalse(*correct);
                 if (!value)
                     return Fail("an answer's \"correct\" is neither true nor false: \"" +
                                 std::string(*correct) + "\"");
                 a.isCorrect = *value;
             }
-            if (auto image = child.Attribute("image")) a.image.name = Resource("Images/", *image);
-            if (auto sound = child.Attribute("sound")) a.sound.name = Resource("Sounds/", *sound);
+            if (const auto& image = found[1]) a.image.name = Resource("Images/", *image);
+            if (const auto& sound = found[2]) a.sound.name = Resource("Sounds/", *sound);
         }
         return true;
     }
@@ -148,25 +160,26 @@ QuestionList::ReadResult QuestionList::Read(std::string_view text, int answerBut
         int highest = -1;
         bool ok = true;
         for (auto child = records[r].firstChild(); ok && child; child = child.nextSibling()) {
-            if (child.kind() != XmlNode::Kind::Element) continue;
-            if (child.Is("Question")) {
+            // One look at the name; a node that is not an element has none.
+            const std::string_view name = child.name();
+            if (name == "Question") {
                 ok = reader.Text(child, q.question);
-            } else if (child.Is("Answers")) {
+            } else if (name == "Answers") {
                 highest = -1;
                 ok = reader.Answers(child, q.answers, highest);
-            } else if (child.Is("Bonus")) {
+            } else if (name == "Bonus") {
                 ok = reader.Number(child, q.bonus);
-            } else if (child.Is("Time")) {
+            } else if (name == "Time") {
                 ok = reader.Number(child, q.time);
-            } else if (child.Is("Followup")) {
+            } else if (name == "Followup") {
                 ok = reader.Text(child, q.followup);
-            } else if (child.Is("Image")) {
+            } else if (name == "Image") {
                 ok = reader.Text(child, scratch);
                 q.image.name = Resource("Images/", scratch);
-            } else if (child.Is("Sound")) {
+            } else if (name == "Sound") {
                 ok = reader.Text(child, scratch);
                 q.sound.name = Resource("Sounds/", scratch);
-            } else if (child.Is("Video")) {
+            } else if (name == "Video") {
                 ok = reader.Text(child, scratch);
                 if (ok && !scratch.empty())
                     result.warnings.push_back(std::string(kVideoWarning) + q.question + "'");

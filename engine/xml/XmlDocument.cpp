@@ -290,18 +290,23 @@ bool XmlDocument::Parse(std::string_view text) {
             const auto type = n.type();
             if (type == pugi::node_pcdata) return Decode(n.value(), false);
             if (type != pugi::node_element) return true;
+            auto first = n.first_attribute();
+            if (!first) return true;
+            if (!Decode(first.value(), true)) return false;
+            // Most elements have one attribute at most: nothing to compare then.
+            auto a = first.next_attribute();
+            if (!a) return true;
             names_.clear();
-            for (auto a = n.first_attribute(); a; a = a.next_attribute()) {
+            names_.emplace_back(first.name());
+            for (; a; a = a.next_attribute()) {
                 names_.emplace_back(a.name());
                 if (!Decode(a.value(), true)) return false;
             }
-            if (names_.size() > 1) {
-                std::sort(names_.begin(), names_.end());
-                if (auto d = std::adjacent_find(names_.begin(), names_.end()); d != names_.end()) {
-                    why_ = "element <" + std::string(n.name()) + "> has the attribute " +
-                           std::string(*d) + " twice";
-                    return false;
-                }
+            std::sort(names_.begin(), names_.end());
+            if (auto d = std::adjacent_find(names_.begin(), names_.end()); d != names_.end()) {
+                why_ = "element <" + std::string(n.name()) + "> has the attribute " +
+                       std::string(*d) + " twice";
+                return false;
             }
             return true;
         }
@@ -340,8 +345,9 @@ std::vector<XmlNode> XmlDocument::ElementsByName(std::string_view name) const {
         std::string_view wanted;
         std::vector<XmlNode> found;
         bool for_each(pugi::xml_node& n) override {
-            if (n.type() != pugi::node_element) return true;
-            if (XmlNode::NameEquals(n.name(), wanted)) found.emplace_back(n.internal_object());
+            // The name first: most nodes differ there, and only then is the type worth a call.
+            if (XmlNode::NameEquals(n.name(), wanted) && n.type() == pugi::node_element)
+                found.emplace_back(n.internal_object());
             return true;
         }
     } collector;

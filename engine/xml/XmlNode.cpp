@@ -101,4 +101,18 @@ std::optional<std::string_view> XmlNode::Attribute(std::string_view attributeNam
     return std::nullopt;
 }
 
+void XmlNode::Attributes(std::span<const std::string_view> names,
+                         std::span<std::optional<std::string_view>> found) const {
+    for (auto& f : found)
+        f.reset();
+    for (auto a = Of(node_).first_attribute(); a; a = a.next_attribute()) {
+        const char* own = a.name();
+        for (std::size_t i = 0; i < names.size() && i < found.size(); ++i)
+            if (NameEquals(own, names[i])) {
+                found[i] = std::string_view(a.value());
+                break;
+            }
+    }
+}
+
 }  // namespace engine

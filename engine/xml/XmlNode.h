@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,9 @@ class XmlNode {
     // Appends Text() to `out` and stops once `out` would pass `limit` bytes; false then.
     bool AppendText(std::string& out, std::size_t limit) const;
     std::optional<std::string_view> Attribute(std::string_view attributeName) const;
+    // Several attributes in one pass over the element's attributes: found[i] for names[i].
+    void Attributes(std::span<const std::string_view> names,
+                    std::span<std::optional<std::string_view>> found) const;
 
     friend bool operator==(const XmlNode&, const XmlNode&) = default;
 
