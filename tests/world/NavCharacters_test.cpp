@@ -271,8 +271,7 @@ TEST(startNavmeshTest, NothingWalksBeforeTheStartButtonAndBothWalkersStartWithIt
     Held h;
     h.w.RunFor(10.0);
     // On the floor (within a couple of centimetres) where it was put.
-    EXPECT_LT(glm::distance(h.agent->transform().position(), glm::vec3(-6.0f, 0.0f, 0.0f)),
-              0.025f);
+    EXPECT_LT(glm::distance(h.agent->transform().position(), glm::vec3(-6.0f, 0.0f, 0.0f)), 0.025f);
     EXPECT_FALSE(h.agent->hasPath());
     h.start->Press();
     EXPECT_TRUE(h.patrol->enabled());
