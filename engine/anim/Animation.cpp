@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/anim/AssetFileRead.h"
 #include "engine/anim/ClipSampler.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -23,14 +24,13 @@ struct ClipFile {
 
 ClipFile ReadClip(const AssetFiles& files, const std::string& file) {
     ClipFile out;
-    std::string why;
-    auto text = files.ReadText(file, &why);
-    if (!text) {
-        out.missing = !files.Exists(file);
-        out.error = "cannot read " + file + ": " + why;
+    AssetFileRead read = AssetFileRead::From(files, file);
+    if (!read.text) {
+        out.missing = read.missing;
+        out.error = std::move(read.error);
         return out;
     }
-    if (auto clip = AnimationClip::Parse(*text, file, &out.error))
+    if (auto clip = AnimationClip::Parse(*read.text, file, &out.error))
         out.clip = std::make_shared<const AnimationClip>(std::move(*clip));
     return out;
 }

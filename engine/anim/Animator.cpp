@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/anim/AssetFileRead.h"
 #include "engine/anim/ClipSampler.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -34,14 +35,13 @@ struct ControllerFile {
 
 ControllerFile ReadController(const AssetFiles& files, const std::string& file) {
     ControllerFile out;
-    std::string why;
-    auto text = files.ReadText(file, &why);
-    if (!text) {
-        out.missing = !files.Exists(file);
-        out.error = "cannot read " + file + ": " + why;
+    AssetFileRead read = AssetFileRead::From(files, file);
+    if (!read.text) {
+        out.missing = read.missing;
+        out.error = std::move(read.error);
         return out;
     }
-    auto parsed = AnimatorAsset::Parse(*text, file);
+    auto parsed = AnimatorAsset::Parse(*read.text, file);
     if (parsed.asset)
         out.asset = std::make_shared<const AnimatorAsset>(std::move(*parsed.asset));
     else
