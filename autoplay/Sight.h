@@ -1,0 +1,26 @@
+// What a player sees of the interface: whether a UI object is on screen, whether a button
+// on it takes a press, and the words it shows. Skills read the game through this, as a
+// person reads the screen, rather than through the game's own state.
+#pragma once
+
+#include <string>
+
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
+
+namespace autoplay {
+
+class Sight {
+  public:
+    // Laid out on an enabled canvas of the phone's screen.
+    static bool Shown(const engine::World& world, const engine::GameObject& object);
+    // Shown and a button that takes a press now.
+    static bool Pressable(const engine::World& world, const engine::GameObject& button);
+    // The words a UI text or a 3D text on the object shows; without one, its child `Text`'s,
+    // else the first words found among its descendants; "" without any.
+    static std::string TextOf(const engine::GameObject& object);
+};
+
+}  // namespace autoplay
