@@ -87,7 +87,8 @@ std::optional<double> SumReader::Number(std::string_view text) {
     double v = 0;
     const char* end = plain.data() + plain.size();
     const auto [ptr, ec] = std::from_chars(plain.data(), end, v, std::chars_format::fixed);
-    if (ec != std::errc() || ptr != end || plain.empty()) return std::nullopt;
+    // "nan" and "inf" parse too, but no button shows them as an answer.
+    if (ec != std::errc() || ptr != end || plain.empty() || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 

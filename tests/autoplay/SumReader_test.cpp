@@ -48,6 +48,9 @@ TEST(SumReaderTest, ReadsTheNumbersOnTheButtonsAndMatchesAQuotientToHundredths) 
     EXPECT_EQ(autoplay::SumReader::Number("Four"), std::nullopt);
     EXPECT_EQ(autoplay::SumReader::Number(""), std::nullopt);
     EXPECT_EQ(autoplay::SumReader::Number("12abc"), std::nullopt);
+    EXPECT_EQ(autoplay::SumReader::Number("nan"), std::nullopt);
+    EXPECT_EQ(autoplay::SumReader::Number("inf"), std::nullopt);
+    EXPECT_EQ(autoplay::SumReader::Number(std::string(400, '9')), std::nullopt);
 
     // 3 ÷ 8 is shown as 0.38, 1 ÷ 8 as 0.12 (an exact half to the even neighbour).
     EXPECT_TRUE(autoplay::SumReader::Matches(0.375, 0.38));
