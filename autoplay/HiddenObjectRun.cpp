@@ -16,11 +16,9 @@ namespace autoplay {
 
 namespace {
 
-constexpr glm::vec2 kScreen{1280.0f, 720.0f};
-
 // A shown button that takes a press and reads `text`.
 engine::GameObject* ButtonReading(const engine::World& world, const std::string& text) {
-    for (const auto& node : engine::UiLayout::Compute(world, kScreen).nodes()) {
+    for (const auto& node : engine::UiLayout::Compute(world, Sight::kScreen).nodes()) {
         if (!node.object || !node.object->GetComponent<engine::Button>()) continue;
         if (Sight::Pressable(world, *node.object) && Sight::TextOf(*node.object) == text)
             return node.object;

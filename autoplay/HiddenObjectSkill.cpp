@@ -22,8 +22,6 @@ namespace autoplay {
 
 namespace {
 
-// The screen a finger lands on, as the hands touch.
-constexpr glm::vec2 kScreen{1280.0f, 720.0f};
 constexpr const char* kIconPrefix = "HiddenIcon";
 
 const engine::SpriteRenderer* ArtOf(const engine::GameObject& object) {
@@ -92,7 +90,7 @@ Wanted ReadTopBar(const hiddenobject::KelmGameController& game) {
 }
 
 bool TouchLandsOn(engine::World& world, const engine::GameObject& object) {
-    return engine::TouchPicker::AtCentreOf(world, object, kScreen) == &object;
+    return engine::TouchPicker::AtCentreOf(world, object, Sight::kScreen) == &object;
 }
 
 void Visit(engine::GameObject& go, const std::function<void(engine::GameObject&)>& f) {

@@ -9,9 +9,6 @@
 namespace autoplay {
 
 namespace {
-// The screen the runner lays the interface out on, as its presses are checked.
-constexpr glm::vec2 kScreen{1280.0f, 720.0f};
-
 const std::string* OwnText(const engine::GameObject& object) {
     if (const auto* t = object.GetComponent<engine::Text>()) return &t->text;
     if (const auto* t = object.GetComponent<engine::TextMesh>()) return &t->text;

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include <glm/glm.hpp>
+
 namespace engine {
 class GameObject;
 class World;
@@ -14,6 +16,9 @@ namespace autoplay {
 
 class Sight {
   public:
+    // The screen the runner lays the interface out on and touches land on, in pixels.
+    static constexpr glm::vec2 kScreen{1280.0f, 720.0f};
+
     // Laid out on an enabled canvas of the phone's screen.
     static bool Shown(const engine::World& world, const engine::GameObject& object);
     // Shown and a button that takes a press now.
