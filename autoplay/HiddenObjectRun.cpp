@@ -69,7 +69,7 @@ bool HiddenObjectRun::Play(engine::World& world, const Hands::PressCheck& pressC
             skill.Step(world, hands, options.dt);
             if (skill.finds() != findsSeen) {
                 findsSeen = skill.finds();
-                out << "autoplay: touched a copy (" << findsSeen << ")\n";
+                out << "autoplay: touched " << skill.lastTouched() << " (" << findsSeen << ")\n";
             }
         }
         hands.EndFrame();

@@ -192,6 +192,7 @@ bool HiddenObjectSkill::Step(engine::World& world, Hands& hands, double dt) {
     if (now_ < actAt_) return true;
     hands.Touch(*target);
     touched_.push_back({target, now_ + kTouchShows});
+    lastTouched_ = target->name();
     ++finds_;
     looking_ = false;
     return true;

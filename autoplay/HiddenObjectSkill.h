@@ -27,8 +27,9 @@ class HiddenObjectSkill : public Skill {
     bool Step(engine::World& world, Hands& hands, double dt) override;
     std::string Describe(const engine::World& world) const override;
 
-    // Copies touched so far.
+    // Copies touched so far, and the last one's name.
     int finds() const { return finds_; }
+    const std::string& lastTouched() const { return lastTouched_; }
     // Seconds spent without any copy that looks like the one asked for.
     double stuckFor() const { return stuckFor_; }
 
@@ -53,6 +54,7 @@ class HiddenObjectSkill : public Skill {
     double stuckFor_ = 0.0;
     int finds_ = 0;
     std::string wanted_;
+    std::string lastTouched_;
     // Touched lately: left alone while the touch takes effect, tried again after that.
     struct Touch {
         engine::Ref<engine::GameObject> object;
