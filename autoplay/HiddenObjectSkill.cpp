@@ -165,7 +165,7 @@ bool HiddenObjectSkill::PressPlay(engine::World& world, Hands& hands) {
 bool HiddenObjectSkill::Step(engine::World& world, Hands& hands, double dt) {
     now_ += dt;
     auto* game = world.FindObjectOfType<hiddenobject::KelmGameController>();
-    if (!game || game->timeIsUp()) return false;
+    if (!game || game->timeIsUp() || Sight::Covered(world)) return false;
     std::erase_if(touched_, [this](const Touch& t) { return !t.object || now_ >= t.until; });
     // The start screen over the board: its play button.
     if (PressPlay(world, hands)) {

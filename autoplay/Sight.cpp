@@ -1,6 +1,8 @@
 #include "autoplay/Sight.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/kits/ads/HouseAds.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -16,8 +18,13 @@ const std::string* OwnText(const engine::GameObject& object) {
 }
 }  // namespace
 
+bool Sight::Covered(const engine::World& world) {
+    const auto* house = dynamic_cast<const engine::HouseAds*>(world.Service<engine::AdsSdk>());
+    return house && house->CoversScreen();
+}
+
 bool Sight::Shown(const engine::World& world, const engine::GameObject& object) {
-    if (!object.activeInHierarchy()) return false;
+    if (!object.activeInHierarchy() || Covered(world)) return false;
     return engine::UiLayout::Compute(world, kScreen).Find(object) != nullptr;
 }
 

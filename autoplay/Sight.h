@@ -19,7 +19,9 @@ class Sight {
     // The screen the runner lays the interface out on and touches land on, in pixels.
     static constexpr glm::vec2 kScreen{1280.0f, 720.0f};
 
-    // Laid out on an enabled canvas of the phone's screen.
+    // An advert lies over the whole screen: nothing of the game shows.
+    static bool Covered(const engine::World& world);
+    // Laid out on an enabled canvas of the phone's screen, with no advert over it.
     static bool Shown(const engine::World& world, const engine::GameObject& object);
     // Shown and a button that takes a press now.
     static bool Pressable(const engine::World& world, const engine::GameObject& button);

@@ -49,3 +49,28 @@ TEST(DanceSkillTest, PressesTheLitArrowAfterAReactionTimeAndOnlyOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DanceSkillTest, AnAdvertOverThePadHidesTheLitArrow) {
+    testing_support::SkillRun run;
+    ASSERT_TRUE(run.LoadLevel(7, 7));
+    autoplay::DanceSkill skill(autoplay::PlayerPace(0.2, 0.2));
+    auto lit = [&] {
+        const auto* d = run.world().FindObjectOfType<flow::Lvl7scr>();
+        return d && d->canpress;
+    };
+    ASSERT_TRUE(run.PlayUntil(skill, lit, 5.0));
+    run.game().ads().ShowInterstitial(0);
+    ASSERT_TRUE(autoplay::Sight::Covered(run.world()));
+    // Headless the frames go on behind the advert; nobody closes it here.
+    for (int i = 0; i < 40; ++i) {
+        run.hands().BeginFrame();
+        EXPECT_FALSE(skill.Step(run.world(), run.hands(), testing_support::SkillRun::kDt));
+        run.hands().EndFrame();
+        run.world().RunFrame(testing_support::SkillRun::kDt);
+    }
+    EXPECT_EQ(run.world().FindObjectOfType<flow::Lvl7scr>()->score, 0);
+}
+
+}  // namespace
