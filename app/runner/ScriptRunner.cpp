@@ -68,12 +68,16 @@ engine::GameObject* ScriptRunner::Resolve(const Target& t, int line) {
 }
 
 engine::GameObject* ScriptRunner::Find(const Target& t) const {
+    return Find(world_, t);
+}
+
+engine::GameObject* ScriptRunner::Find(engine::World& world, const Target& t) {
     engine::GameObject* found = nullptr;
     if (t.kind == Target::Kind::Tag) {
-        found = world_.FindWithTag(t.tag);
+        found = world.FindWithTag(t.tag);
     } else if (!t.path.empty()) {
         // Names are matched one by one, so a name may hold any character.
-        for (engine::Scene* scene : {&world_.activeScene(), &world_.persistentScene()}) {
+        for (engine::Scene* scene : {&world.activeScene(), &world.persistentScene()}) {
             for (auto& root : scene->roots()) {
                 if (root->name() != t.path[0]) continue;
                 engine::GameObject* g = root.get();
@@ -182,9 +186,25 @@ engine::ScriptedAds* ScriptRunner::Ads(int line, const char* command) {
     return ads;
 }
 
+engine::HouseAds* ScriptRunner::CoveringAdvert(int line, const char* command) {
+    auto* ads = dynamic_cast<engine::HouseAds*>(world_.Service<engine::AdsSdk>());
+    if (!ads || !ads->CoversScreen())
+        Fail(line, std::string(command) +
+                       ": no house advert holds the game here (the recorded run showed one; "
+                       "has the game changed since it was recorded?)");
+    return ads && ads->CoversScreen() ? ads : nullptr;
+}
+
+void ScriptRunner::RunFrame(double dt) {
+    if (frameRunner_)
+        frameRunner_(dt);
+    else
+        world_.RunFrame(dt);
+}
+
 void ScriptRunner::RunFrames(std::int64_t n) {
     for (std::int64_t i = 0; i < n && !quit_; ++i)
-        world_.RunFrame(dt_);
+        RunFrame(dt_);
 }
 
 bool ScriptRunner::Run(const std::vector<Command>& commands) {
@@ -212,7 +232,7 @@ bool ScriptRunner::Execute(const Command& c) {
                         return Fail(line, "wait did not end within " +
                                               std::to_string(kMaxWaitFrames) +
                                               " frames (is the time scale near 0? use frames)");
-                    world_.RunFrame(dt_);
+                    RunFrame(dt_);
                 }
                 return true;
             },
@@ -234,7 +254,7 @@ bool ScriptRunner::Execute(const Command& c) {
                 // A flat shape is touched where a finger would land on it, so a copy lying
                 // over it takes the touch; anything else is touched straight on.
                 engine::GameObject* touched =
-                    engine::TouchPicker::AtCentreOf(world_, *go, kTouchScreen);
+                    t.exactly ? go : engine::TouchPicker::AtCentreOf(world_, *go, kTouchScreen);
                 world_.input().QueueTouch(touched ? *touched : *go);
                 return true;
             },
@@ -481,6 +501,38 @@ bool ScriptRunner::Execute(const Command& c) {
                                       (marked_ ? " since the mark" : "") +
                                       "; asked for: " + (asked.empty() ? "none" : asked));
             },
+            [&](const Frame& f) {
+                if (!quit_) RunFrame(f.seconds);
+                return true;
+            },
+            [&](const PointerAt& p) {
+                world_.input().SetPointer(p.position);
+                return true;
+            },
+            [&](const PointerPress&) {
+                world_.input().QueuePointerPress();
+                return true;
+            },
+            [&](const Drag& d) {
+                world_.input().QueuePointerDrag(d.amount);
+                return true;
+            },
+            [&](const AdvertWait& a) {
+                engine::HouseAds* ads = CoveringAdvert(line, "advert wait");
+                if (ads) ads->PassRealTime(a.seconds);
+                return ads != nullptr;
+            },
+            [&](const AdvertClose&) {
+                engine::HouseAds* ads = CoveringAdvert(line, "advert close");
+                if (ads && !ads->Close())
+                    return Fail(line, "advert close: the advert shows no close button yet");
+                return ads != nullptr;
+            },
+            // The runner's caller starts the run from these (RecordingStart).
+            [](const StartScene&) { return true; },
+            [](const StartAds&) { return true; },
+            [](const StartSeed&) { return true; },
+            [](const StartStore&) { return true; },
         },
         c.body);
 }
