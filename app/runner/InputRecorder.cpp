@@ -92,9 +92,20 @@ void InputRecorder::WriteState() {
 
 void InputRecorder::BeginFrame(double dt) {
     WriteState();
+    if (!stick_) {
+        stick_ = world_.FindObjectOfType<engine::Joystick>();
+        stickAfterFrame_ = glm::vec2(0.0f);
+    }
+    if (stick_ && stick_->knobOffset() != stickAfterFrame_)
+        Write(Stick{PathOf(stick_->gameObject()), stick_->knobOffset()});
     Write(Frame{dt});
     ++frames_;
     inFrame_ = true;
+}
+
+void InputRecorder::EndFrame() {
+    inFrame_ = false;
+    if (stick_) stickAfterFrame_ = stick_->knobOffset();
 }
 
 void InputRecorder::AdvertTime(double seconds) {
@@ -132,7 +143,8 @@ void InputRecorder::OnAxis(const std::string& axis, float value) {
 }
 
 void InputRecorder::OnPointer(glm::vec2 position) {
-    if (!inFrame_) pointer_ = position;
+    if (inFrame_) return;
+    pointer_ = position;
 }
 
 void InputRecorder::OnPointerPress() {

@@ -15,7 +15,9 @@
 #include <glm/glm.hpp>
 
 #include "app/runner/Script.h"
+#include "engine/core/Ref.h"
 #include "engine/input/InputObserver.h"
+#include "engine/kits/Joystick.h"
 
 namespace engine {
 class KeyValueStore;
@@ -48,7 +50,7 @@ class InputRecorder : public engine::InputObserver {
     // A world frame of `dt` seconds is about to run: what arrived since the last one goes
     // before it. Input queued until EndFrame comes from the game itself.
     void BeginFrame(double dt);
-    void EndFrame() { inFrame_ = false; }
+    void EndFrame();
     // Real time the world was held for a house advert, and the advert closed by the player.
     void AdvertTime(double seconds);
     void AdvertClosed();
@@ -87,6 +89,10 @@ class InputRecorder : public engine::InputObserver {
     glm::vec2 pointer_{0.0f}, writtenPointer_{0.0f};
     float horizontal_ = 0.0f, vertical_ = 0.0f;
     float writtenHorizontal_ = 0.0f, writtenVertical_ = 0.0f;
+    // The on-screen stick, which a pointer moves without the game's input: its knob is
+    // written when it differs from where the last frame left it.
+    engine::Ref<engine::Joystick> stick_;
+    glm::vec2 stickAfterFrame_{0.0f};
     std::vector<std::string> warnings_;
     std::vector<std::string> warned_;
 };

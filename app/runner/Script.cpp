@@ -244,6 +244,10 @@ std::string FormatCommand(const CommandBody& body) {
             [](const StartAds& c) {
                 return std::string(c.house ? "start ads house" : "start ads off");
             },
+            [](const Stick& c) {
+                return "stick " + FormatTarget(c.target) + " " + FormatDecimal(c.knob.x) + " " +
+                       FormatDecimal(c.knob.y);
+            },
             [](const StartSeed& c) { return "start seed " + std::to_string(c.value); },
             [](const StartStore& c) {
                 return "start store " + FormatName(c.key) + " " + FormatStoreValue(c.value);

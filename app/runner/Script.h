@@ -318,6 +318,14 @@ struct Drag {
     bool operator==(const Drag&) const = default;
 };
 
+// The on-screen stick's knob, moved by a pointer to this offset from its centre (UI units);
+// 0 0 lets it go.
+struct Stick {
+    Target target;
+    glm::vec2 knob{0.0f, 0.0f};
+    bool operator==(const Stick&) const = default;
+};
+
 // Real time passes while a house advert holds the world: the advert's clock runs, the
 // world's does not.
 struct AdvertWait {
@@ -362,7 +370,7 @@ using CommandBody =
                  ExpectField, ExpectTimeScale, ExpectAnimState, ExpectLogCount, LogMark,
                  ExpectLogSince, Call, ExpectResult, AdsReady, AdsComplete, ExpectAd, Frame,
                  PointerAt, PointerPress, Drag, AdvertWait, AdvertClose, StartScene, StartAds,
-                 StartSeed, StartStore>;
+                 StartSeed, StartStore, Stick>;
 
 struct Command {
     int line = 0;  // 1-based line of the script file

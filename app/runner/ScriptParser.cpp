@@ -210,6 +210,12 @@ constexpr Row kRows[] = {
          const float x = a.Number("DX");
          return Drag{{x, a.Number("DY")}};
      }},
+    {"stick", "stick TARGET X Y",
+     [](ScriptArgs& a) -> CommandBody {
+         Target target = a.ReadTarget("TARGET");
+         const float x = a.Number("X");
+         return Stick{std::move(target), {x, a.Number("Y")}};
+     }},
     {"advert wait", "advert wait S",
      [](ScriptArgs& a) -> CommandBody { return AdvertWait{a.PositiveSeconds("S")}; }},
     {"advert close", "advert close", [](ScriptArgs&) -> CommandBody { return AdvertClose{}; }},

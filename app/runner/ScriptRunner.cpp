@@ -11,6 +11,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/CallGuard.h"
 #include "engine/input/TouchPicker.h"
+#include "engine/kits/Joystick.h"
 #include "engine/reflect/ClassInfo.h"
 #include "engine/render/TextMesh.h"
 #include "engine/scene/SceneManager.h"
@@ -515,6 +516,18 @@ bool ScriptRunner::Execute(const Command& c) {
             },
             [&](const Drag& d) {
                 world_.input().QueuePointerDrag(d.amount);
+                return true;
+            },
+            [&](const Stick& st) {
+                auto* go = Resolve(st.target, line);
+                if (!go) return false;
+                auto* stick = go->GetComponent<engine::Joystick>();
+                if (!stick) return Fail(line, FormatTarget(st.target) + " has no engine::Joystick");
+                // Let go, the knob comes back even while frozen, as a lifted finger's does.
+                if (st.knob == glm::vec2(0.0f))
+                    stick->Recenter();
+                else
+                    stick->Drag(st.knob);
                 return true;
             },
             [&](const AdvertWait& a) {

@@ -113,6 +113,57 @@ TEST(InputRecorderTest, WritesTheRunAsLinesThatReadBackToTheSameCommands) {
     EXPECT_EQ(recorder.TakeNew(), "");
 }
 
+// The pointer moves the stick's knob past the game's input: the knob is written where it
+// differs from where the last frame left it, the game's own moves included.
+TEST(InputRecorderTest, TheStickIsWrittenWhereThePointerLeftIt) {
+    TestWorld world;
+    engine::GameObject& hud = world->CreateGameObject("HUD");
+    engine::Joystick& stick =
+        *world->CreateGameObject("Joystick", &hud).AddComponent<engine::Joystick>();
+    InputRecorder recorder(world.world(), {"1", true, std::nullopt, {}, ""});
+    auto frame = [&] {
+        recorder.BeginFrame(0.02);
+        world->RunFrame(0.02);
+        recorder.EndFrame();
+    };
+    world->input().SetPointer({100.0f, 100.0f});
+    stick.Drag({0.0f, 60.0f});
+    frame();
+    frame();  // held still: nothing new
+    recorder.BeginFrame(0.02);
+    stick.Recenter();  // the game lets it go during a frame (a popup)
+    recorder.EndFrame();
+    world->input().SetPointer({100.0f, 101.0f});
+    stick.Drag({0.0f, 60.0f});  // the same place again: written again
+    frame();
+    world->input().SetPointer({100.0f, 40.0f});
+    stick.Release();
+    frame();
+
+    std::vector<CommandBody> sticks;
+    for (const CommandBody& body : Bodies(recorder.text()))
+        if (std::holds_alternative<Stick>(body)) sticks.push_back(body);
+    const Target path = Target::ByPath({"HUD", "Joystick"});
+    ASSERT_EQ(sticks.size(), 3u) << recorder.text();
+    const CommandBody held = Stick{path, {0.0f, 60.0f}};
+    const CommandBody released = Stick{path, {0.0f, 0.0f}};
+    EXPECT_TRUE(sticks[0] == held);
+    EXPECT_TRUE(sticks[1] == held);
+    EXPECT_TRUE(sticks[2] == released);
+
+    // Played back, the knob goes where the finger put it, and a frozen stick still lets go.
+    stick.freeze = true;
+    stick.Drag({0.0f, 0.0f});
+    const ParseResult parsed = ScriptParser::Parse(
+        "stick HUD/Joystick 0 0\nexpect field HUD/Joystick engine::Joystick freeze true\n"
+        "stick HUD 0 0\n",
+        "rec.txt");
+    ASSERT_TRUE(parsed.Ok()) << ::testing::PrintToString(parsed.errors);
+    ScriptRunner runner(world.world(), "rec.txt", 0.02);
+    EXPECT_FALSE(runner.Run(parsed.commands));
+    EXPECT_EQ(runner.failure(), "rec.txt:3: HUD has no engine::Joystick");
+}
+
 TEST(InputRecorderTest, AnObjectItsPathDoesNotFindIsReportedOnce) {
     TestWorld world;
     engine::GameObject& hud = world->CreateGameObject("HUD");

@@ -153,6 +153,7 @@ const std::vector<GoodCase> kGoodCases = {
     {"touch @CP exactly", Touch{T("CP"), true}},
     {"touch exactly", Touch{P({"exactly"}), false}},
     {"advert wait 0.25", AdvertWait{0.25}},
+    {"stick HUD/Joystick -60 12.5", Stick{P({"HUD", "Joystick"}), {-60.0f, 12.5f}}},
     {"advert close", AdvertClose{}},
     {"start scene levelselecion", StartScene{"levelselecion"}},
     {"start scene \"Level 2\"", StartScene{"Level 2"}},
@@ -378,6 +379,8 @@ const std::vector<BadCase> kBadCases = {
     {"drag 1e3 0", "1:6", "DX must be a number"},
     {"touch @CP exact", "1:11", "unexpected 'exact'"},
     {"advert wait 0", "1:13", "S must be a number more than 0"},
+    {"stick HUD/Joystick 1", "1:21", "missing Y (usage: stick TARGET X Y)"},
+    {"stick 1 2", "1:10", "missing Y"},
     {"advert", "1:7", "missing what follows 'advert' (advert takes: wait, close)"},
     {"advert close now", "1:14", "unexpected 'now'"},
     {"start", "1:6", "missing what follows 'start'"},
@@ -517,7 +520,7 @@ TEST(ScriptParserTest, CommandsListsEveryRowOnce) {
         EXPECT_TRUE(names.insert(info.name).second) << info.name;
         EXPECT_THAT(std::string(info.usage), StartsWith(std::string(info.name)));
     }
-    EXPECT_EQ(names.size(), 49u);
+    EXPECT_EQ(names.size(), 50u);
 }
 
 class ScriptFileTest : public ::testing::Test {

@@ -36,8 +36,10 @@ def main():
         sys.exit("the window did not save its recording:\n" + window[-4000:])
     with open(recording, encoding="utf-8") as f:
         text = f.read()
-    for step in ("start scene levelselecion", "frame ", "press Level1/GameManager/HUD/ActionButton",
-                 "advert wait ", "move -1.0 0.0", "key down Escape", "drag "):
+    for step in ("start scene levelselecion", "frame ",
+                 "press Level1/GameManager/HUD/ActionButton", "advert wait ", "move 0.0 1.0",
+                 "stick Level1/GameManager/PlayerControls/MovePad/Stick -60.0 0.0",
+                 "key down Escape", "drag "):
         if step not in text:
             sys.exit("the recording has no '%s'" % step)
     replay = run([homeday, "--headless", "--script", recording])
