@@ -8,6 +8,7 @@
 #include "app/player/JniAndroidBridge.h"
 #include "app/player/KeyNames.h"
 #include "app/player/SdlAssetSource.h"
+#include "app/runner/ScriptParser.h"
 #include "app/runner/ScriptRunner.h"
 #include "engine/audio/VolumeSettings.h"
 #include "engine/audio/sdl/MixerAudioDevice.h"
@@ -303,6 +304,12 @@ void WindowPlayer::WriteRecording() {
         game_.world().log().Warning(warning);
     std::string fresh = recorder_->TakeNew();
     if (!recording_.open()) return;
+    if (!warnedTooLong_ && recorder_->text().size() > runner::ScriptParser::kMaxFileBytes) {
+        warnedTooLong_ = true;
+        game_.world().log().Warning("recording: " + recording_.path().string() +
+                                    " is past the 1 MiB a script may hold: the runner will "
+                                    "refuse to play it (the run goes on being written)");
+    }
     std::string error;
     if (!recording_.Append(fresh, &error)) RecordingFailed(error);
 }
@@ -494,6 +501,16 @@ int WindowPlayer::Run(const runner::Cli::WindowRequest& request, std::ostream& o
         runner::ScriptRunner script(world, request.scriptName, 0.02);
         script.SetFrameRunner([&](double) {
             if (!player.Step()) script.RequestQuit();
+        });
+        const Uint32 windowId = SDL_GetWindowID(context->window());
+        script.SetKeyRouter([windowId](const std::string& name, bool down) {
+            SDL_Event e{};
+            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.windowID = windowId;
+            e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.sym = KeyNames::KeyOf(name);
+            e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
+            SDL_PushEvent(&e);
         });
         if (script.Run(request.script))
             script.RunFrames(request.frames);

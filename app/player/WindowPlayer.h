@@ -87,6 +87,7 @@ class WindowPlayer {
     std::unique_ptr<runner::InputRecorder> recorder_;
     RecordingFile recording_;
     bool recordingFailed_ = false;
+    bool warnedTooLong_ = false;
 };
 
 }  // namespace player

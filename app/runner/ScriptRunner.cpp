@@ -203,6 +203,13 @@ void ScriptRunner::RunFrame(double dt) {
         world_.RunFrame(dt);
 }
 
+void ScriptRunner::QueueKey(const std::string& key, bool down) {
+    if (keyRouter_)
+        keyRouter_(key, down);
+    else
+        world_.input().QueueKey(key, down);
+}
+
 void ScriptRunner::RunFrames(std::int64_t n) {
     for (std::int64_t i = 0; i < n && !quit_; ++i)
         RunFrame(dt_);
@@ -260,8 +267,8 @@ bool ScriptRunner::Execute(const Command& c) {
                 return true;
             },
             [&](const Key& k) {
-                if (k.action != KeyAction::Up) world_.input().QueueKey(k.name, true);
-                if (k.action != KeyAction::Down) world_.input().QueueKey(k.name, false);
+                if (k.action != KeyAction::Up) QueueKey(k.name, true);
+                if (k.action != KeyAction::Down) QueueKey(k.name, false);
                 return true;
             },
             [&](const Move& m) {
@@ -278,7 +285,7 @@ bool ScriptRunner::Execute(const Command& c) {
                 return true;
             },
             [&](const Brake& b) {
-                world_.input().QueueKey("Space", b.on);
+                QueueKey("Space", b.on);
                 return true;
             },
             [&](const Place& p) {

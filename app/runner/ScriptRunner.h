@@ -36,6 +36,10 @@ class ScriptRunner {
     // on its own clock, a frame of real time each, and the frame's length is its own.
     using FrameRunner = std::function<void(double dt)>;
     void SetFrameRunner(FrameRunner run) { frameRunner_ = std::move(run); }
+    // Takes the script's keys instead of the input: the window types them on its keyboard,
+    // so they do what a player's keys do there (W A S D walk, F9 records).
+    using KeyRouter = std::function<void(const std::string& key, bool down)>;
+    void SetKeyRouter(KeyRouter route) { keyRouter_ = std::move(route); }
     // The game asked to quit: the frame that asked ends, then no command or frame runs.
     void RequestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
@@ -49,6 +53,7 @@ class ScriptRunner {
   private:
     bool Execute(const Command& c);
     void RunFrame(double dt);
+    void QueueKey(const std::string& key, bool down);
     // The house advert that holds the world now; fails the script without one.
     engine::HouseAds* CoveringAdvert(int line, const char* command);
     // Resolve fails the script when no object answers the target; Find only looks.
@@ -72,6 +77,7 @@ class ScriptRunner {
     std::string failure_;
     PressCheck pressCheck_;
     FrameRunner frameRunner_;
+    KeyRouter keyRouter_;
     bool quit_ = false;
     // Where `log mark` was: a count of log lines and of advert requests.
     std::size_t markLines_ = 0;

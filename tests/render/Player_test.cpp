@@ -338,6 +338,19 @@ TEST(KeyNamesTest, EveryKeyAScriptNamesIsAKeyOfTheKeyboard) {
         EXPECT_TRUE(produced.count(std::string(name))) << name;
 }
 
+// A script played in the window types its keys: each name has a key that gives it first.
+TEST(KeyNamesTest, EveryNameHasTheKeyThatTypesIt) {
+    for (std::string_view name : runner::ScriptArgs::KeyNames()) {
+        const SDL_Keycode key = KeyNames::KeyOf(std::string(name));
+        ASSERT_NE(key, SDLK_UNKNOWN) << name;
+        const std::vector<std::string> names = KeyNames::Names(key);
+        ASSERT_FALSE(names.empty()) << name;
+        EXPECT_EQ(names.front(), name);
+    }
+    for (const char* unknown : {"", "F0", "F13", "F1x", "a", "Esc"})
+        EXPECT_EQ(KeyNames::KeyOf(unknown), SDLK_UNKNOWN) << unknown;
+}
+
 TEST(KeyNamesTest, WasdIsTheAxesAndTheArrowsAreNot) {
     struct Case {
         SDL_Scancode key;
