@@ -27,6 +27,8 @@ void WindowPlayer::UpdateScreen() {
     s.windowSize = {static_cast<float>(std::max(ww, 1)), static_cast<float>(std::max(wh, 1))};
     s.drawableSize = {static_cast<float>(std::max(dw, 1)), static_cast<float>(std::max(dh, 1))};
     game_.screen().SetWindowSize(dw, dh);
+    if (recorder_)
+        recorder_->ScreenSize(game_.screen().windowWidth(), game_.screen().windowHeight());
     s.viewport = game_.screen().Area();
     pointer_.SetScreen(s);
 }

@@ -117,6 +117,13 @@ void InputRecorder::AdvertClosed() {
     Write(AdvertClose{});
 }
 
+void InputRecorder::ScreenSize(int width, int height) {
+    if (width == screenWidth_ && height == screenHeight_) return;
+    screenWidth_ = width;
+    screenHeight_ = height;
+    Write(runner::ScreenSize{width, height});
+}
+
 void InputRecorder::StoreSet(const std::string& key, const StoreValue& value) {
     Write(runner::StoreSet{key, value});
 }

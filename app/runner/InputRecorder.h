@@ -54,6 +54,8 @@ class InputRecorder : public engine::InputObserver {
     // Real time the world was held for a house advert, and the advert closed by the player.
     void AdvertTime(double seconds);
     void AdvertClosed();
+    // The window's drawable size, told before every frame; written when it changes.
+    void ScreenSize(int width, int height);
     // A value the window put into the store between frames (its volume keys).
     void StoreSet(const std::string& key, const StoreValue& value);
     // A `log mark` with a comment: where the player asked the recording to begin.
@@ -93,6 +95,7 @@ class InputRecorder : public engine::InputObserver {
     // written when it differs from where the last frame left it.
     engine::Ref<engine::Joystick> stick_;
     glm::vec2 stickAfterFrame_{0.0f};
+    int screenWidth_ = 0, screenHeight_ = 0;
     std::vector<std::string> warnings_;
     std::vector<std::string> warned_;
 };

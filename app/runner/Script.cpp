@@ -248,6 +248,9 @@ std::string FormatCommand(const CommandBody& body) {
                 return "stick " + FormatTarget(c.target) + " " + FormatDecimal(c.knob.x) + " " +
                        FormatDecimal(c.knob.y);
             },
+            [](const ScreenSize& c) {
+                return "screen " + std::to_string(c.width) + " " + std::to_string(c.height);
+            },
             [](const StartSeed& c) { return "start seed " + std::to_string(c.value); },
             [](const StartStore& c) {
                 return "start store " + FormatName(c.key) + " " + FormatStoreValue(c.value);

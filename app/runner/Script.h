@@ -326,6 +326,13 @@ struct Stick {
     bool operator==(const Stick&) const = default;
 };
 
+// The window's drawable size in pixels: the game lays itself out for it.
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const ScreenSize&) const = default;
+};
+
 // Real time passes while a house advert holds the world: the advert's clock runs, the
 // world's does not.
 struct AdvertWait {
@@ -370,7 +377,7 @@ using CommandBody =
                  ExpectField, ExpectTimeScale, ExpectAnimState, ExpectLogCount, LogMark,
                  ExpectLogSince, Call, ExpectResult, AdsReady, AdsComplete, ExpectAd, Frame,
                  PointerAt, PointerPress, Drag, AdvertWait, AdvertClose, StartScene, StartAds,
-                 StartSeed, StartStore, Stick>;
+                 StartSeed, StartStore, Stick, ScreenSize>;
 
 struct Command {
     int line = 0;  // 1-based line of the script file

@@ -216,6 +216,11 @@ constexpr Row kRows[] = {
          const float x = a.Number("X");
          return Stick{std::move(target), {x, a.Number("Y")}};
      }},
+    {"screen", "screen W H",
+     [](ScriptArgs& a) -> CommandBody {
+         const int width = a.Index("W");
+         return ScreenSize{width, a.Index("H")};
+     }},
     {"advert wait", "advert wait S",
      [](ScriptArgs& a) -> CommandBody { return AdvertWait{a.PositiveSeconds("S")}; }},
     {"advert close", "advert close", [](ScriptArgs&) -> CommandBody { return AdvertClose{}; }},

@@ -12,6 +12,7 @@
 #include "engine/core/CallGuard.h"
 #include "engine/input/TouchPicker.h"
 #include "engine/kits/Joystick.h"
+#include "engine/platform/Screen.h"
 #include "engine/reflect/ClassInfo.h"
 #include "engine/render/TextMesh.h"
 #include "engine/scene/SceneManager.h"
@@ -535,6 +536,12 @@ bool ScriptRunner::Execute(const Command& c) {
                     stick->Recenter();
                 else
                     stick->Drag(st.knob);
+                return true;
+            },
+            [&](const ScreenSize& s) {
+                auto* screen = world_.Service<engine::Screen>();
+                if (!screen) return Fail(line, "no screen");
+                screen->SetWindowSize(s.width, s.height);
                 return true;
             },
             [&](const AdvertWait& a) {

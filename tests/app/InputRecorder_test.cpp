@@ -57,6 +57,8 @@ TEST(InputRecorderTest, WritesTheRunAsLinesThatReadBackToTheSameCommands) {
     input.QueuePointerDrag({0.001f, -0.25f});
     input.QueuePointerDrag({0.1f, 0.0f});
     input.QueueKey("Tab", true);  // no script names it, and the game reads it nowhere
+    recorder.ScreenSize(2560, 1440);
+    recorder.ScreenSize(2560, 1440);
     recorder.BeginFrame(0.0083);
     // The game's own input during the frame is the replay's game's too.
     input.QueuePress(button);
@@ -86,6 +88,7 @@ TEST(InputRecorderTest, WritesTheRunAsLinesThatReadBackToTheSameCommands) {
         Press{Target::ByPath({"Level 1", "HUD", "Yes/No"})},
         Drag{{0.001f, -0.25f}},
         Drag{{0.1f, 0.0f}},
+        ScreenSize{2560, 1440},
         PointerAt{{640.25f, -3.5f}},
         Move{0.0f, 1.0f},
         Frame{0.0083},

@@ -153,6 +153,7 @@ const std::vector<GoodCase> kGoodCases = {
     {"touch @CP exactly", Touch{T("CP"), true}},
     {"touch exactly", Touch{P({"exactly"}), false}},
     {"advert wait 0.25", AdvertWait{0.25}},
+    {"screen 2560 1440", ScreenSize{2560, 1440}},
     {"stick HUD/Joystick -60 12.5", Stick{P({"HUD", "Joystick"}), {-60.0f, 12.5f}}},
     {"advert close", AdvertClose{}},
     {"start scene levelselecion", StartScene{"levelselecion"}},
@@ -381,6 +382,8 @@ const std::vector<BadCase> kBadCases = {
     {"advert wait 0", "1:13", "S must be a number more than 0"},
     {"stick HUD/Joystick 1", "1:21", "missing Y (usage: stick TARGET X Y)"},
     {"stick 1 2", "1:10", "missing Y"},
+    {"screen 1280", "1:12", "missing H (usage: screen W H)"},
+    {"screen 1280.5 720", "1:8", "W must be a whole number"},
     {"advert", "1:7", "missing what follows 'advert' (advert takes: wait, close)"},
     {"advert close now", "1:14", "unexpected 'now'"},
     {"start", "1:6", "missing what follows 'start'"},
@@ -520,7 +523,7 @@ TEST(ScriptParserTest, CommandsListsEveryRowOnce) {
         EXPECT_TRUE(names.insert(info.name).second) << info.name;
         EXPECT_THAT(std::string(info.usage), StartsWith(std::string(info.name)));
     }
-    EXPECT_EQ(names.size(), 50u);
+    EXPECT_EQ(names.size(), 51u);
 }
 
 class ScriptFileTest : public ::testing::Test {
