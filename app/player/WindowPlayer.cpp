@@ -477,7 +477,9 @@ int WindowPlayer::Run(const runner::Cli::WindowRequest& request, std::ostream& o
             platform.clipboardHandler = nullptr;
         }
     } handlerGuard{game.platform()};
-    // What the run starts from is taken before the first scene can change it.
+#ifndef __ANDROID__
+    // What the run starts from is taken before the first scene can change it. A phone has
+    // no F9 and no command line, and its builds stay in the background: nothing to record.
     runner::InputRecorder::Start start;
     start.scene = request.scene;
     start.houseAds = dynamic_cast<engine::HouseAds*>(&game.ads()) != nullptr;
@@ -492,6 +494,7 @@ int WindowPlayer::Run(const runner::Cli::WindowRequest& request, std::ostream& o
             << " cannot be written\n";
         return 1;
     }
+#endif
     if (!world.scenes().LoadNow(request.scene)) return 1;
     int status = 0;
     player.last_ = SDL_GetPerformanceCounter();
