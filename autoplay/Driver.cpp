@@ -136,6 +136,8 @@ std::string Driver::Describe(const engine::World&) const {
             what = "backing off, stuck";
             break;
         case DriverControl::State::Stopping:
+            what = "stopping";
+            break;
         case DriverControl::State::Stopped:
             what = "stopped";
             break;
