@@ -17,7 +17,8 @@ namespace autoplay {
 namespace {
 // A checkpoint the car only has to enter is driven through at this speed.
 constexpr float kThroughSpeed = 3.0f;
-// Standing this near the place by an on-foot goal, the player gets out.
+// Within this much more than the road's nearest point is from an on-foot goal, the car
+// stops and the player gets out.
 constexpr float kGetOutReach = 8.0f;
 // A goal that moves less than this keeps its route.
 constexpr float kSameGoal = 1.0f;
@@ -98,6 +99,8 @@ bool Driver::Act(const engine::World& world, const Ask& ask, Hands& hands, doubl
         return false;
     }
     speed_ = ask.car->forwardSpeed();
+    goalName_ = ask.goalName;
+    gettingOut_ = false;
     sincePlan_ += dt;
     // Getting in or out behind the fader: the car takes no input, so keep it still.
     if (!ask.car->canControl || !ask.hasGoal) {
@@ -111,11 +114,14 @@ bool Driver::Act(const engine::World& world, const Ask& ask, Hands& hands, doubl
             destination = roads->NearestOnRoad(ask.goal);
 
     const glm::vec3 at = ask.car->transform().position();
-    if (ask.wantsFoot && std::abs(speed_) < kStanding &&
-        FlatDistance(at, destination) < kGetOutReach) {
+    // A walk this much longer than from the best place by the road is not worth driving
+    // round for: stop here and get out.
+    gettingOut_ = ask.wantsFoot &&
+                  FlatDistance(at, ask.goal) <= FlatDistance(destination, ask.goal) + kGetOutReach;
+    if (gettingOut_) {
         hands.Stick({0.0f, 0.0f});
         hands.Brake(true);
-        if (ask.getOut) hands.Press(*ask.getOut);
+        if (std::abs(speed_) < kStanding && ask.getOut) hands.Press(*ask.getOut);
         return true;
     }
     const bool newGoal = !planned_ || plannedFor_ != ask.goalName || ask.wantsFoot != wantsFoot_ ||
@@ -131,6 +137,7 @@ bool Driver::Act(const engine::World& world, const Ask& ask, Hands& hands, doubl
 std::string Driver::Describe(const engine::World&) const {
     if (!seated_) return {};
     std::string what;
+    if (gettingOut_) return "stopping to get out by " + goalName_ + Format(", %.1f m/s", speed_);
     switch (control_.state()) {
         case DriverControl::State::Reversing:
             what = "backing off, stuck";

@@ -58,6 +58,8 @@ class Driver : public Skill {
     std::vector<std::string> nodeNames_;
     float speed_ = 0.0f;
     bool seated_ = false;
+    bool gettingOut_ = false;
+    std::string goalName_;
 };
 
 }  // namespace autoplay

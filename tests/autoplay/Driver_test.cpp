@@ -101,7 +101,9 @@ TEST_F(DriverTest, GetsOutWhereTheRoadPassesAGoalOnFoot) {
         Frame();
     ASSERT_EQ(pressed, std::vector<std::string>{"GetOut"});
     const glm::vec3 at = car->transform().position();
-    EXPECT_LT(glm::distance(glm::vec2(at.x, at.z), glm::vec2(0, 25)), 8.0f);
+    // Not much farther from the goal than the road's nearest point (4 m) is.
+    EXPECT_LT(glm::distance(glm::vec2(at.x, at.z), glm::vec2(4, 25)), 4.0f + 8.0f);
+    EXPECT_NEAR(at.x, 0.0f, 0.5f);
     EXPECT_LT(car->speed(), 0.3f);
 }
 
