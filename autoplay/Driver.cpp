@@ -27,10 +27,6 @@ constexpr float kReplanDistance = 3.0f;
 constexpr double kReplanEvery = 3.0;
 constexpr float kStanding = 0.3f;
 
-float FlatDistance(glm::vec3 a, glm::vec3 b) {
-    return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z));
-}
-
 std::string Format(const char* fmt, double a, double b = 0.0) {
     char buf[64];
     std::snprintf(buf, sizeof buf, fmt, a, b);
@@ -117,7 +113,8 @@ bool Driver::Act(const engine::World& world, const Ask& ask, Hands& hands, doubl
     // A walk this much longer than from the best place by the road is not worth driving
     // round for: stop here and get out.
     gettingOut_ = ask.wantsFoot &&
-                  FlatDistance(at, ask.goal) <= FlatDistance(destination, ask.goal) + kGetOutReach;
+                  world::RoadNetwork::GroundDistance(at, ask.goal) <=
+                      world::RoadNetwork::GroundDistance(destination, ask.goal) + kGetOutReach;
     if (gettingOut_) {
         hands.Stick({0.0f, 0.0f});
         hands.Brake(true);
@@ -125,9 +122,9 @@ bool Driver::Act(const engine::World& world, const Ask& ask, Hands& hands, doubl
         return true;
     }
     const bool newGoal = !planned_ || plannedFor_ != ask.goalName || ask.wantsFoot != wantsFoot_ ||
-                         FlatDistance(destination, destination_) > kSameGoal;
+                         world::RoadNetwork::GroundDistance(destination, destination_) > kSameGoal;
     const bool strayed = control_.state() == DriverControl::State::Stopped &&
-                         FlatDistance(at, destination) > kReplanDistance &&
+                         world::RoadNetwork::GroundDistance(at, destination) > kReplanDistance &&
                          sincePlan_ >= kReplanEvery;
     if (newGoal || strayed) Plan(world, ask, destination);
     control_.Step(*ask.car, hands, dt);
@@ -160,7 +157,8 @@ std::string Driver::Describe(const engine::World&) const {
         const glm::vec3 next =
             control_.path()[std::min(control_.target(), control_.path().size() - 1)];
         for (std::size_t i = 0; i < routePoints_.size(); ++i)
-            if (FlatDistance(routePoints_[i], next) < 0.1f && !nodeNames_[i].empty())
+            if (world::RoadNetwork::GroundDistance(routePoints_[i], next) < 0.1f &&
+                !nodeNames_[i].empty())
                 what += ", next road node " + nodeNames_[i];
     }
     return what + Format(", %.1f m to go, %.1f m/s", control_.remaining(), speed_);

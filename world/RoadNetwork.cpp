@@ -24,10 +24,6 @@ glm::vec2 Flat(glm::vec3 p) {
     return {p.x, p.z};
 }
 
-float FlatDistance(glm::vec3 a, glm::vec3 b) {
-    return glm::distance(Flat(a), Flat(b));
-}
-
 // Where p falls on the segment a-b: the point (at the segment's height) and its fraction.
 struct Foot {
     glm::vec3 point{0.0f};
@@ -41,7 +37,7 @@ Foot FootOn(glm::vec3 a, glm::vec3 b, glm::vec3 p) {
     Foot f;
     f.t = len2 > 0.0f ? std::clamp(glm::dot(Flat(p) - Flat(a), ab) / len2, 0.0f, 1.0f) : 0.0f;
     f.point = a + (b - a) * f.t;
-    f.distance = FlatDistance(f.point, p);
+    f.distance = RoadNetwork::GroundDistance(f.point, p);
     return f;
 }
 
@@ -113,8 +109,9 @@ RoadRoute RoadNetwork::Route(glm::vec3 from, glm::vec3 to, glm::vec3 heading) co
     std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
     for (const auto& [e, foot] : entries) {
         const Edge& edge = g.edges[e];
-        const float cost = FlatDistance(from, foot.point) +
-                           FlatDistance(foot.point, g.points[edge.to]) + againstHeading(edge);
+        const float cost = RoadNetwork::GroundDistance(from, foot.point) +
+                           RoadNetwork::GroundDistance(foot.point, g.points[edge.to]) +
+                           againstHeading(edge);
         if (cost < dist[edge.to]) {
             dist[edge.to] = cost;
             prev[edge.to] = -1;
@@ -128,7 +125,7 @@ RoadRoute RoadNetwork::Route(glm::vec3 from, glm::vec3 to, glm::vec3 heading) co
         if (d > dist[n]) continue;
         for (const Edge& e : g.edges) {
             if (e.from != n) continue;
-            const float nd = d + FlatDistance(g.points[e.from], g.points[e.to]);
+            const float nd = d + RoadNetwork::GroundDistance(g.points[e.from], g.points[e.to]);
             if (nd < dist[e.to]) {
                 dist[e.to] = nd;
                 prev[e.to] = n;
@@ -145,8 +142,9 @@ RoadRoute RoadNetwork::Route(glm::vec3 from, glm::vec3 to, glm::vec3 heading) co
     for (const auto& [e, foot] : exits) {
         const Edge& edge = g.edges[e];
         if (dist[edge.from] < inf) {
-            const float cost = dist[edge.from] + FlatDistance(g.points[edge.from], foot.point) +
-                               FlatDistance(foot.point, to);
+            const float cost = dist[edge.from] +
+                               RoadNetwork::GroundDistance(g.points[edge.from], foot.point) +
+                               RoadNetwork::GroundDistance(foot.point, to);
             if (cost < best) {
                 best = cost;
                 lastNode = edge.from;
@@ -156,9 +154,9 @@ RoadRoute RoadNetwork::Route(glm::vec3 from, glm::vec3 to, glm::vec3 heading) co
         }
         for (const auto& [e2, start] : entries) {
             if (e2 != e || start.t > foot.t) continue;
-            const float cost = FlatDistance(from, start.point) +
-                               FlatDistance(start.point, foot.point) +
-                               FlatDistance(foot.point, to) + againstHeading(edge);
+            const float cost = RoadNetwork::GroundDistance(from, start.point) +
+                               RoadNetwork::GroundDistance(start.point, foot.point) +
+                               RoadNetwork::GroundDistance(foot.point, to) + againstHeading(edge);
             if (cost <= best) {
                 best = cost;
                 direct = true;
@@ -172,12 +170,14 @@ RoadRoute RoadNetwork::Route(glm::vec3 from, glm::vec3 to, glm::vec3 heading) co
     // A join or a leave that falls on a node is that node.
     auto nodeAt = [&](glm::vec3 p) -> std::string {
         for (std::size_t i = 0; i < g.points.size(); ++i)
-            if (FlatDistance(g.points[i], p) < kSamePoint) return g.nodes[i]->gameObject().name();
+            if (RoadNetwork::GroundDistance(g.points[i], p) < kSamePoint)
+                return g.nodes[i]->gameObject().name();
         return {};
     };
     auto add = [&](glm::vec3 p, std::string node) {
         if (node.empty()) node = nodeAt(p);
-        if (!route.points.empty() && FlatDistance(route.points.back(), p) < kSamePoint) {
+        if (!route.points.empty() &&
+            RoadNetwork::GroundDistance(route.points.back(), p) < kSamePoint) {
             if (!node.empty()) route.nodes.back() = node;
             return;
         }
@@ -197,7 +197,7 @@ RoadRoute RoadNetwork::Route(glm::vec3 from, glm::vec3 to, glm::vec3 heading) co
     }
     add(leaveAt, "");
     // The goal itself is no node, even where it stands on one.
-    if (FlatDistance(route.points.back(), to) < kSamePoint) {
+    if (RoadNetwork::GroundDistance(route.points.back(), to) < kSamePoint) {
         route.points.back() = to;
     } else {
         route.points.push_back(to);
@@ -244,6 +244,10 @@ std::vector<std::string> RoadNetwork::Problems() const {
             out.push_back(go.Path() + ": no road leads on from this node");
     }
     return out;
+}
+
+float RoadNetwork::GroundDistance(glm::vec3 a, glm::vec3 b) {
+    return glm::distance(Flat(a), Flat(b));
 }
 
 const RoadNetwork* RoadNetwork::Find(const engine::World& world) {

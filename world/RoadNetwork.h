@@ -36,6 +36,9 @@ class RoadNetwork : public engine::Behaviour {
     // no link, a node no other node leads to or that leads nowhere.
     std::vector<std::string> Problems() const;
 
+    // Distance along the ground (x and z), as the roads measure it.
+    static float GroundDistance(glm::vec3 a, glm::vec3 b);
+
     // The first network in the world's active scene, or null.
     static const RoadNetwork* Find(const engine::World& world);
 

@@ -11,14 +11,13 @@
 #include "autoplay/Hands.h"
 #include "engine/core/World.h"
 #include "engine/kits/vehicle/VehicleController.h"
-#include "engine/physics/Rigidbody.h"
+#include "tests/autoplay/TestCar.h"
 #include "tests/engine/physics/PhysicsProbe.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
 
 using autoplay::DriverControl;
-using physics_test::AddBox;
 using physics_test::Box;
 using physics_test::Place;
 
@@ -41,15 +40,7 @@ class DriverControlTest : public testing::TestWithParam<DriveCase> {
         Box(tw.world(), "Ground", {0, -0.5f, 0}, {400, 1, 400});
         if (GetParam().wallSize != glm::vec3(0.0f))
             Box(tw.world(), "Wall", GetParam().wallAt, GetParam().wallSize);
-        engine::GameObject& go = Place(tw.world(), "Car", {0, 0.9f, 0});
-        go.SetActive(false);
-        AddBox(go, {1.8f, 1.5f, 4.2f});
-        go.AddComponent<engine::Rigidbody>()->mass = 1200;
-        car = go.AddComponent<engine::VehicleController>();
-        go.SetActive(true);
-        tw.RunFor(0.5);
-        car->canControl = true;
-        car->StartEngine();
+        car = &autoplay_test::AddDrivenCar(tw, {0, 0.9f, 0});
     }
 
     // Drives until the controller stops the car or the time is up.

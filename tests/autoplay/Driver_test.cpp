@@ -10,14 +10,10 @@
 #include "autoplay/Hands.h"
 #include "engine/core/GameObject.h"
 #include "engine/kits/vehicle/VehicleController.h"
-#include "engine/physics/Rigidbody.h"
-#include "tests/engine/physics/PhysicsProbe.h"
+#include "tests/autoplay/TestCar.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
-
-using physics_test::AddBox;
-using physics_test::Place;
 
 // A straight road north, A (0, 0) to B (0, 60) by M (0, 30), and a get-out button.
 constexpr const char* kScene = R"({"objects": [
@@ -35,15 +31,7 @@ class DriverTest : public testing::Test {
   protected:
     void SetUp() override {
         tw.LoadSceneJson("s", kScene);
-        engine::GameObject& go = Place(tw.world(), "Car", {0, 0.9f, 2});
-        go.SetActive(false);
-        AddBox(go, {1.8f, 1.5f, 4.2f});
-        go.AddComponent<engine::Rigidbody>()->mass = 1200;
-        car = go.AddComponent<engine::VehicleController>();
-        go.SetActive(true);
-        tw.RunFor(0.5);
-        car->canControl = true;
-        car->StartEngine();
+        car = &autoplay_test::AddDrivenCar(tw, {0, 0.9f, 2});
         ask.car = car;
         ask.seated = true;
     }
