@@ -25,7 +25,8 @@ constexpr float kSameGoal = 1.0f;
 // A car that stopped this far from where it was going plans again, at most this often.
 constexpr float kReplanDistance = 3.0f;
 constexpr double kReplanEvery = 3.0;
-constexpr float kStanding = 0.3f;
+// The car lets the player out only below this speed.
+constexpr float kStanding = 0.1f;
 
 std::string Format(const char* fmt, double a, double b = 0.0) {
     char buf[64];
@@ -118,7 +119,7 @@ bool Driver::Act(const engine::World& world, const Ask& ask, Hands& hands, doubl
     if (gettingOut_) {
         hands.Stick({0.0f, 0.0f});
         hands.Brake(true);
-        if (std::abs(speed_) < kStanding && ask.getOut) hands.Press(*ask.getOut);
+        if (ask.car->speed() < 0.8f * kStanding && ask.getOut) hands.Press(*ask.getOut);
         return true;
     }
     const bool newGoal = !planned_ || plannedFor_ != ask.goalName || ask.wantsFoot != wantsFoot_ ||
