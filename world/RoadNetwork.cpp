@@ -246,6 +246,18 @@ std::vector<std::string> RoadNetwork::Problems() const {
     return out;
 }
 
+std::vector<RoadLink> RoadNetwork::Links() const {
+    std::vector<RoadLink> out;
+    std::vector<const RoadNode*> nodes;
+    CollectNodes(gameObject(), nodes);
+    for (const RoadNode* n : nodes)
+        for (const auto& link : n->links)
+            if (link && link->GetComponent<RoadNode>())
+                out.push_back({n->gameObject().name(), link->name(), n->transform().position(),
+                               link->transform().position()});
+    return out;
+}
+
 float RoadNetwork::GroundDistance(glm::vec3 a, glm::vec3 b) {
     return glm::distance(Flat(a), Flat(b));
 }

@@ -25,6 +25,12 @@ struct RoadRoute {
     float length = 0.0f;
 };
 
+// One drivable link, from node to node.
+struct RoadLink {
+    std::string from, to;
+    glm::vec3 a{0.0f}, b{0.0f};
+};
+
 class RoadNetwork : public engine::Behaviour {
   public:
     // The route from `from` to `to`. With a `heading`, a link driven against it costs a
@@ -36,6 +42,8 @@ class RoadNetwork : public engine::Behaviour {
     // no link, a node no other node leads to or that leads nowhere.
     std::vector<std::string> Problems() const;
 
+    // Every link once, in the direction it was laid (a two-way link is driven both ways).
+    std::vector<RoadLink> Links() const;
     // Distance along the ground (x and z), as the roads measure it.
     static float GroundDistance(glm::vec3 a, glm::vec3 b);
 
