@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/runner/AutoplayRun.h"
 #include "app/runner/PlayScriptRule.h"
 #include "app/runner/SceneCheck.h"
 #include "app/runner/SchemaWriter.h"
@@ -207,6 +208,18 @@ int Cli::Main(int argc, char** argv, std::ostream& out, std::ostream& err, const
                    "Address every quiz fetches its question list from in this run, instead of "
                    "its own (http, https or file:///NAME in the assets)");
 
+    std::string autoplayLevels;
+    double soakMinutes = 0.0;
+    CLI::Option* autoplayOption = app.add_option(
+        "--autoplay", autoplayLevels,
+        "With --headless: the autopilot plays this level (1 to 12, several joined by commas, "
+        "or all) with a player's input, and fails where it gets stuck (docs/autoplay.md)");
+    CLI::Option* soakOption =
+        app.add_option("--soak", soakMinutes,
+                       "With --autoplay: play the levels in a loop for this many minutes of real "
+                       "time, checking memory and the log after each loop")
+            ->check(CLI::Range(0.0, 24.0 * 60.0));
+
     std::vector<std::string> checkFiles;
     CLI::App* check = app.add_subcommand("check", "Check scene, template and sound files");
     check->add_option("files", checkFiles, "Files or folders")->required();
@@ -251,12 +264,40 @@ int Cli::Main(int argc, char** argv, std::ostream& out, std::ostream& err, const
         err << "homeday: --screenshot already runs without a window; drop --headless\n";
         return 2;
     }
+    if (autoplayOption->count() > 0 && !o.screenshot.empty()) {
+        err << "homeday: --autoplay plays by itself: it needs --headless and no --screenshot\n";
+        return 2;
+    }
     if (!o.screenshot.empty()) {
         if (!player.screenshot) {
             err << "homeday: this build cannot draw screenshots\n";
             return 2;
         }
         return RunHeadless(o, player, out, err);
+    }
+    if (autoplayOption->count() > 0) {
+        if (!headless || !o.script.empty()) {
+            err << "homeday: --autoplay plays by itself: it needs --headless and no --script\n";
+            return 2;
+        }
+        AutoplayRun::Options a;
+        if (std::string e = AutoplayRun::ParseLevels(autoplayLevels, a.levels); !e.empty()) {
+            err << "homeday: " << e << "\n";
+            return 2;
+        }
+        a.soakMinutes = soakMinutes;
+        a.dt = o.dt;
+        a.seed = o.seed;
+        a.failOnError = o.failOnError;
+        RunOptions fresh = o;
+        // A fresh start unless a store is named: the pilot must not touch a player's progress.
+        fresh.memoryStore = o.store.empty() || o.memoryStore;
+        a.game = GameOptions(fresh);
+        return AutoplayRun::Run(a, out, err);
+    }
+    if (soakOption->count() > 0) {
+        err << "homeday: --soak loops the levels of --autoplay\n";
+        return 2;
     }
     if (headless) return RunHeadless(o, player, out, err);
 
