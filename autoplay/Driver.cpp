@@ -3,13 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "autoplay/Goal.h"
 #include "autoplay/Hands.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/kits/vehicle/VehicleController.h"
-#include "engine/physics/Collider.h"
-#include "mission/CarEntryExit.h"
-#include "mission/CheckPointSystem.h"
 #include "world/RoadNetwork.h"
 
 namespace autoplay {
@@ -35,26 +33,17 @@ std::string Format(const char* fmt, double a, double b = 0.0) {
 }
 }  // namespace
 
-Driver::Ask Driver::Read(const engine::World& world) {
+Driver::Ask Driver::Read(engine::World& world) {
+    const Goal goal = Goal::Read(world);
     Ask ask;
-    engine::GameObject* car = world.FindWithTag("PlayerVehicle");
-    if (!car) return ask;
-    ask.car = car->GetComponent<engine::VehicleController>();
-    if (auto* entry = car->GetComponent<mission::CarEntryExit>()) {
-        ask.seated = entry->isPlayerIn;
-        if (entry->GetOutCar && entry->GetOutCar->gameObject().activeInHierarchy())
-            ask.getOut = &entry->GetOutCar->gameObject();
-    }
-    if (engine::GameObject* cp = world.FindWithTag("CP")) {
-        ask.hasGoal = true;
-        ask.goalName = cp->name();
-        ask.goal = cp->transform().position();
-        if (auto* trigger = cp->GetComponent<engine::Collider>())
-            ask.goal =
-                glm::vec3(cp->transform().localToWorldMatrix() * glm::vec4(trigger->center, 1.0f));
-        auto* system = cp->GetComponent<mission::CheckPointSystem>();
-        ask.wantsFoot = !system || system->trigger != mission::Trigger::Vehicle;
-    }
+    ask.car = goal.car ? goal.car->GetComponent<engine::VehicleController>() : nullptr;
+    ask.seated = goal.inCar;
+    ask.controls = goal.controls;
+    ask.hasGoal = goal.checkpoint && goal.wants != Goal::Wants::Nothing;
+    ask.wantsFoot = goal.wants == Goal::Wants::OnFoot;
+    ask.goal = goal.where;
+    if (goal.checkpoint) ask.goalName = goal.checkpoint->name();
+    ask.getOut = goal.getOut;
     return ask;
 }
 
@@ -100,7 +89,7 @@ bool Driver::Act(const engine::World& world, const Ask& ask, Hands& hands, doubl
     gettingOut_ = false;
     sincePlan_ += dt;
     // Getting in or out behind the fader: the car takes no input, so keep it still.
-    if (!ask.car->canControl || !ask.hasGoal) {
+    if (!ask.car->canControl || !ask.controls || !ask.hasGoal) {
         hands.Stick({0.0f, 0.0f});
         hands.Brake(true);
         return true;

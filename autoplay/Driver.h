@@ -24,6 +24,8 @@ class Driver : public Skill {
     struct Ask {
         engine::VehicleController* car = nullptr;
         bool seated = false;
+        // The car's controls are shown (not while getting in or out, nor in a cutscene).
+        bool controls = true;
         // A goal exists, and whether only the player on foot can take it.
         bool hasGoal = false;
         bool wantsFoot = false;
@@ -43,7 +45,7 @@ class Driver : public Skill {
     const DriverControl& control() const { return control_; }
 
   private:
-    static Ask Read(const engine::World& world);
+    static Ask Read(engine::World& world);
     void Plan(const engine::World& world, const Ask& ask, glm::vec3 destination);
 
     DriverControl control_;
