@@ -127,7 +127,7 @@ std::string Driver::Describe(const engine::World&) const {
     if (gettingOut_) return "stopping to get out by " + goalName_ + Format(", %.1f m/s", speed_);
     switch (control_.state()) {
         case DriverControl::State::Reversing:
-            what = "backing off, stuck";
+            what = "backing off, stuck, on the way";
             break;
         case DriverControl::State::Stopping:
             what = "stopping";
