@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "autoplay/Driver.h"
 #include "autoplay/HudSkill.h"
 #include "autoplay/Walker.h"
 #include "engine/core/GameObject.h"
@@ -43,6 +44,7 @@ Autopilot::~Autopilot() {
 std::vector<std::unique_ptr<Skill>> Autopilot::Standard() {
     std::vector<std::unique_ptr<Skill>> skills;
     skills.push_back(std::make_unique<HudSkill>());
+    skills.push_back(std::make_unique<Driver>());
     skills.push_back(std::make_unique<Walker>());
     return skills;
 }
