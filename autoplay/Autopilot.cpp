@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "autoplay/DanceSkill.h"
+#include "autoplay/Driver.h"
 #include "autoplay/HiddenObjectSkill.h"
 #include "autoplay/HudSkill.h"
 #include "autoplay/QuizSkill.h"
@@ -49,6 +50,7 @@ std::vector<std::unique_ptr<Skill>> Autopilot::Standard() {
     skills.push_back(std::make_unique<QuizSkill>());
     skills.push_back(std::make_unique<DanceSkill>());
     skills.push_back(std::make_unique<HiddenObjectSkill>());
+    skills.push_back(std::make_unique<Driver>());
     skills.push_back(std::make_unique<Walker>());
     return skills;
 }

@@ -5,6 +5,8 @@
 #include "world/NM_MoveToDes.h"
 #include "world/NM_Patrol.h"
 #include "world/PlayerController.h"
+#include "world/RoadNetwork.h"
+#include "world/RoadNode.h"
 #include "world/ScriptedDialogueBehaviour.h"
 #include "world/carstop.h"
 #include "world/startNavmesh.h"
@@ -19,6 +21,8 @@ void RegisterWorldClasses(engine::Registry& registry) {
     registry.Add<NM_Patrol>("world::NM_Patrol");
     registry.Add<NM_MoveToDes>("world::NM_MoveToDes");
     registry.Add<startNavmesh>("world::startNavmesh");
+    registry.Add<RoadNode>("world::RoadNode");
+    registry.Add<RoadNetwork>("world::RoadNetwork");
 }
 
 }  // namespace world

@@ -9,6 +9,7 @@
 #include "app/runner/Game.h"
 #include "app/runner/LevelChainCheck.h"
 #include "app/runner/NavMeshCheck.h"
+#include "app/runner/RoadCheck.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimatorAsset.h"
 #include "engine/audio/ClipSynth.h"
@@ -47,6 +48,8 @@ int CheckLevels(const engine::Scene& scene, const engine::World& world, const fs
         errors += f.error ? 1 : 0;
     }
     for (const auto& w : NavMeshCheck::Check(scene, file.string()))
+        out << "warning: " << w << "\n";
+    for (const auto& w : RoadCheck::Check(scene, file.string()))
         out << "warning: " << w << "\n";
     return errors;
 }
