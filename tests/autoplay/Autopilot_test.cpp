@@ -107,7 +107,8 @@ TEST(AutopilotTest, WithNoSkillToSayTheGoalIsNamedAndTheTimeLimitEndsTheRun) {
     EXPECT_EQ(p.Pilot(limits).Run(0.02), Autopilot::Outcome::TimedOut);
     EXPECT_NE(p.pilot->failure().find("not done in 2.0 s"), std::string::npos)
         << p.pilot->failure();
-    EXPECT_NE(p.pilot->failure().find("the goal: CP01 (by its buttons) at (20.0, 0.0, 0.0)"), std::string::npos)
+    EXPECT_NE(p.pilot->failure().find("the goal: CP01 (by its buttons) at (20.0, 0.0, 0.0)"),
+              std::string::npos)
         << p.pilot->failure();
 }
 
