@@ -91,7 +91,7 @@ bool Walker::Target(const Goal& goal, glm::vec3& target, bool& toCar) const {
         toCar = true;
         return true;
     }
-    if (goal.wants != Goal::Wants::OnFoot) return false;
+    if (goal.wants != Goal::Wants::OnFoot && goal.wants != Goal::Wants::Either) return false;
     target = goal.where;
     return true;
 }
