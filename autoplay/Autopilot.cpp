@@ -120,7 +120,7 @@ void Autopilot::WatchProgress(const Goal& goal) {
     const double now = world_.time().time();
     const float distance = glm::distance(goal.playerPosition(), goal.where);
     // A new checkpoint, or getting in or out of the car, is progress in itself.
-    if (goal.checkpoint != watched_ || goal.inCar != watchedInCar_) {
+    if (goal.checkpoint != watched_.Get() || goal.inCar != watchedInCar_) {
         watched_ = goal.checkpoint;
         watchedInCar_ = goal.inCar;
         nearest_ = distance;

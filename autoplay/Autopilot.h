@@ -14,6 +14,8 @@
 #include "autoplay/Goal.h"
 #include "autoplay/Hands.h"
 #include "autoplay/Skill.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 class World;
@@ -86,7 +88,8 @@ class Autopilot {
     double successAt_ = -1.0;
 
     // Progress: the goal being watched and the nearest the player came to it.
-    const engine::GameObject* watched_ = nullptr;
+    // Held weakly: a checkpoint goes once it is reached, and another may take its place.
+    engine::Ref<engine::GameObject> watched_;
     bool watchedInCar_ = false;
     float nearest_ = 0.0f;
     double lastProgress_ = 0.0;

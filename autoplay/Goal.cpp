@@ -94,7 +94,11 @@ Goal Goal::Read(engine::World& world) {
         CollectButtons(layout, *link, goal.checkpointButtons);
     engine::GameObject* gm = world.FindWithTag(engine::tags::kGameManager);
     const auto* hud = gm ? gm->GetComponent<mission::HUD_PopupManager>() : nullptr;
-    if (!hud) return goal;
+    // Without a HUD nothing takes the controls away.
+    if (!hud) {
+        goal.controls = true;
+        return goal;
+    }
     goal.action = IfShown(layout, hud->ActionButton.Get());
     goal.getIn = IfShown(layout, hud->SitInCar.Get());
     goal.getOut = IfShown(layout, hud->GetOutOfCar.Get());
@@ -125,7 +129,7 @@ std::string Goal::Describe() const {
     if (!checkpoint) return "no checkpoint active";
     const char* how = wants == Wants::OnFoot    ? "on foot"
                       : wants == Wants::Vehicle ? "by car"
-                                                : "by its buttons";
+                                                : "on foot or by car";
     return checkpoint->name() + " (" + how + ") at " + Format(where);
 }
 

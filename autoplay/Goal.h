@@ -22,7 +22,7 @@ class Goal {
         Nothing,  // no checkpoint is active (a level without a chain, or between links)
         OnFoot,   // the player walking in
         Vehicle,  // the player's car driving in
-        Either,   // a link that takes no trigger kind (one that is played by its buttons)
+        Either,   // a marker of no checkpoint kind: anything that comes in (or its buttons)
     };
 
     // Reads the world as it stands now; every pointer may be null.

@@ -91,7 +91,7 @@ bool Walker::Target(const Goal& goal, glm::vec3& target, bool& toCar) const {
         toCar = true;
         return true;
     }
-    if (goal.wants != Goal::Wants::OnFoot) return false;
+    if (goal.wants != Goal::Wants::OnFoot && goal.wants != Goal::Wants::Either) return false;
     target = goal.where;
     return true;
 }
@@ -137,13 +137,14 @@ bool Walker::Step(engine::World& world, Hands& hands, double dt) {
     }
     const glm::vec3 at = goal.player->transform().position();
     position_ = at;
-    const engine::GameObject* goalObject = toCar ? goal.car : goal.checkpoint;
+    engine::GameObject* goalObject = toCar ? goal.car : goal.checkpoint;
     sincePlan_ += dt;
     const bool moved = FlatDistance(at, lastPosition_) > kMovingSpeed * static_cast<float>(dt);
     lastPosition_ = at;
 
-    if (!planned_ || goalObject != goalObject_ || FlatDistance(target, target_) > 0.5f) {
+    if (!planned_ || goalObject != goalObject_.Get() || FlatDistance(target, target_) > 0.5f) {
         goalObject_ = goalObject;
+        goalName_ = goalObject ? goalObject->name() : std::string("?");
         target_ = target;
         waited_ = 0.0;
         stepOut_ = 0.0;
@@ -155,8 +156,11 @@ bool Walker::Step(engine::World& world, Hands& hands, double dt) {
     if (stepOut_ > 0.0) {
         // Out the way we came, then back in.
         stepOut_ -= dt;
-        const glm::vec3 from = path_.size() > 1 ? path_[path_.size() - 2] : at - glm::vec3(1, 0, 0);
-        Walk(hands, goal, at + Flat(from - target_), 1.0f);
+        glm::vec3 away =
+            path_.size() > 1 ? Flat(path_[path_.size() - 2] - target_) : glm::vec3(0.0f);
+        // Planned from where it stands: back the way it faces from.
+        if (glm::length(away) < 0.3f) away = -Flat(goal.player->transform().forward());
+        Walk(hands, goal, at + away, 1.0f);
         if (stepOut_ <= 0.0) Plan(world, goal.player->transform().position(), target_);
         return true;
     }
@@ -200,8 +204,7 @@ bool Walker::Step(engine::World& world, Hands& hands, double dt) {
 std::string Walker::Describe(const engine::World& world) const {
     (void)world;
     if (!planned_) return {};
-    std::string what = "walking to " + (goalObject_ ? goalObject_->name() : std::string("?")) +
-                       " at " + Goal::Format(target_);
+    std::string what = "walking to " + goalName_ + " at " + Goal::Format(target_);
     if (noPath_)
         return what + ": no path from " + Goal::Format(position_) +
                " on the navigation mesh, walking straight at it";

@@ -11,10 +11,8 @@
 #include <glm/glm.hpp>
 
 #include "autoplay/Skill.h"
-
-namespace engine {
-class GameObject;
-}  // namespace engine
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 
 namespace autoplay {
 
@@ -39,7 +37,9 @@ class Walker : public Skill {
     std::vector<glm::vec3> path_;
     std::size_t corner_ = 0;
     glm::vec3 target_{0.0f};
-    const engine::GameObject* goalObject_ = nullptr;
+    // Held weakly: a checkpoint goes once it is reached.
+    engine::Ref<engine::GameObject> goalObject_;
+    std::string goalName_;
     bool planned_ = false;
     bool noPath_ = false;
     double sincePlan_ = 0.0;

@@ -1,8 +1,8 @@
 // Navigation: building the mesh of scene "1" (the shared house and street, as its level
-// loads), and one fixed step of 50 agents walking the street both ways through each other:
-// the engine's step (its bookkeeping around the crowd: moved objects, parameters, arrival,
-// transforms and headings) against Detour's own dtCrowd::update for the same agents on the
-// same mesh.
+// loads), a path query across it, and one fixed step of 50 agents walking the street both ways
+// through each other: the engine's step (its bookkeeping around the crowd: moved objects,
+// parameters, arrival, transforms and headings) against Detour's own dtCrowd::update for the same
+// agents on the same mesh.
 #include <benchmark/benchmark.h>
 
 #include <DetourCrowd.h>
@@ -58,6 +58,26 @@ void BM_BuildHouseNavMesh(benchmark::State& state) {
     state.counters["polygons"] = h.surface->polygonCount();
 }
 BENCHMARK(BM_BuildHouseNavMesh)->Arg(0)->Arg(30)->Unit(benchmark::kMillisecond);
+
+// The autopilot's walk query: from the bedroom, through the house and out of the front
+// door, to the school's door across the town.
+void BM_FindPathBedroomToSchool(benchmark::State& state) {
+    House h;
+    engine::NavMesh* mesh = h.surface ? h.surface->navMesh() : nullptr;
+    if (!mesh) {
+        state.SkipWithError("scene 1 has no navigation mesh on House");
+        return;
+    }
+    std::size_t corners = 0;
+    for (auto _ : state) {
+        const std::vector<glm::vec3> path =
+            mesh->FindPath({-8.0f, 0.0f, 6.0f}, {28.0f, 0.0f, 60.0f});
+        corners = path.size();
+        benchmark::DoNotOptimize(path.data());
+    }
+    state.counters["corners"] = static_cast<double>(corners);
+}
+BENCHMARK(BM_FindPathBedroomToSchool)->Unit(benchmark::kMicrosecond);
 
 void BM_EngineCrowdStep(benchmark::State& state) {
     House h;

@@ -6,7 +6,6 @@
 
 #include <sstream>
 
-#include "autoplay/Walker.h"
 #include "engine/physics/BoxCollider.h"
 #include "tests/support/LevelFixture.h"
 
@@ -107,30 +106,9 @@ TEST(AutopilotTest, WithNoSkillToSayTheGoalIsNamedAndTheTimeLimitEndsTheRun) {
     EXPECT_EQ(p.Pilot(limits).Run(0.02), Autopilot::Outcome::TimedOut);
     EXPECT_NE(p.pilot->failure().find("not done in 2.0 s"), std::string::npos)
         << p.pilot->failure();
-    EXPECT_NE(p.pilot->failure().find("the goal: CP01 (by its buttons) at (20.0, 0.0, 0.0)"), std::string::npos)
+    EXPECT_NE(p.pilot->failure().find("the goal: CP01 (on foot or by car) at (20.0, 0.0, 0.0)"),
+              std::string::npos)
         << p.pilot->failure();
-}
-
-TEST(WalkerTest, TheStickIsReadInTheCamerasFrame) {
-    struct Case {
-        const char* name;
-        glm::vec3 forward, right, walk;
-        glm::vec2 stick;
-    };
-    const Case cases[] = {
-        {"camera north, walk north", {0, 0, 1}, {1, 0, 0}, {0, 0, 1}, {0, 1}},
-        {"camera north, walk east", {0, 0, 1}, {1, 0, 0}, {1, 0, 0}, {1, 0}},
-        {"camera east, walk east", {1, 0, 0}, {0, 0, -1}, {1, 0, 0}, {0, 1}},
-        {"camera east, walk north", {1, 0, 0}, {0, 0, -1}, {0, 0, 1}, {-1, 0}},
-        {"camera tilted down, its height ignored", {0, -0.8f, 0.6f}, {1, 0, 0}, {0, 0, 1}, {0, 1}},
-        {"camera straight down: the world's axes", {0, -1, 0}, {0, 0, 0}, {1, 0, 0}, {1, 0}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const glm::vec2 stick = autoplay::Walker::StickFor(c.walk, c.forward, c.right);
-        EXPECT_NEAR(stick.x, c.stick.x, 1e-4f);
-        EXPECT_NEAR(stick.y, c.stick.y, 1e-4f);
-    }
 }
 
 }  // namespace

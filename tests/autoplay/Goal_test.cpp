@@ -49,7 +49,7 @@ TEST(GoalTest, TheMarkerIsTheTriggerVolumesCentreAndSaysHowToReachIt) {
         {"player checkpoint", 0, Goal::Wants::OnFoot},
         {"vehicle checkpoint", 1, Goal::Wants::Vehicle},
         {"teleporter", 2, Goal::Wants::OnFoot},
-        {"link played by its buttons", 3, Goal::Wants::Either},
+        {"marker of no checkpoint kind", 3, Goal::Wants::Either},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
