@@ -2,8 +2,11 @@
 
 #include <cstdio>
 
+#include "autoplay/DanceSkill.h"
 #include "autoplay/Driver.h"
+#include "autoplay/HiddenObjectSkill.h"
 #include "autoplay/HudSkill.h"
+#include "autoplay/QuizSkill.h"
 #include "autoplay/Walker.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -44,6 +47,9 @@ Autopilot::~Autopilot() {
 std::vector<std::unique_ptr<Skill>> Autopilot::Standard() {
     std::vector<std::unique_ptr<Skill>> skills;
     skills.push_back(std::make_unique<HudSkill>());
+    skills.push_back(std::make_unique<QuizSkill>());
+    skills.push_back(std::make_unique<DanceSkill>());
+    skills.push_back(std::make_unique<HiddenObjectSkill>());
     skills.push_back(std::make_unique<Driver>());
     skills.push_back(std::make_unique<Walker>());
     return skills;

@@ -7,6 +7,7 @@
 
 #include "app/runner/PlayScriptRule.h"
 #include "autoplay/Autopilot.h"
+#include "autoplay/HiddenObjectRun.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/KeyValueStore.h"
 
@@ -17,6 +18,8 @@ namespace {
 // The gameplay scene and the store key of the level chosen on the level selection.
 constexpr const char* kLevelScene = "1";
 constexpr const char* kChosenLevel = "key";
+// Where the search is reached from.
+constexpr const char* kMenuScene = "Menu";
 
 bool PlayLevel(Game& game, int level, double dt, std::ostream& out) {
     engine::World& world = game.world();
@@ -37,6 +40,22 @@ bool PlayLevel(Game& game, int level, double dt, std::ostream& out) {
     return pilot.Run(dt) == autoplay::Autopilot::Outcome::Won;
 }
 
+bool PlayHiddenObject(Game& game, double dt, std::ostream& out) {
+    engine::World& world = game.world();
+    if (!world.scenes().LoadNow(kMenuScene)) {
+        out << "autoplay: the scene \"" << kMenuScene << "\" did not load\n";
+        return false;
+    }
+    autoplay::HiddenObjectRun::Options options;
+    options.dt = dt;
+    return autoplay::HiddenObjectRun::Play(
+        world,
+        [](const engine::World& w, const engine::GameObject& button) {
+            return PlayScriptRule::PressProblem(w, button);
+        },
+        out, options);
+}
+
 std::string Mebibytes(std::size_t bytes) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(bytes) / (1024.0 * 1024.0));
@@ -53,7 +72,8 @@ std::string AutoplayRun::ParseLevels(const std::string& text, std::vector<int>& 
         return {};
     }
     const std::string refusal = "--autoplay takes a level from 1 to " + std::to_string(kLevels) +
-                                ", levels joined by commas, or all; not '" + text + "'";
+                                ", levels joined by commas, or all (or " + kHiddenObject +
+                                "); not '" + text + "'";
     std::size_t from = 0;
     while (from <= text.size()) {
         const std::size_t comma = std::min(text.find(',', from), text.size());
@@ -95,6 +115,18 @@ int AutoplayRun::Run(const Options& o, std::ostream& out, std::ostream& err) {
     const auto end =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(
                            std::chrono::duration<double, std::ratio<60>>(o.soakMinutes));
+    if (o.hiddenObject) {
+        const bool won = PlayHiddenObject(game, o.dt, out);
+        if (!won) {
+            err << "autoplay: the round of the search was not won\n";
+            return 1;
+        }
+        if (o.failOnError && errors > 0) {
+            err << errors << " error line(s) in the log\n";
+            return 1;
+        }
+        return 0;
+    }
     int lost = 0;
     std::size_t firstLoop = 0;
     bool grew = false;

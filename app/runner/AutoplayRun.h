@@ -1,7 +1,8 @@
 // `homeday --headless --autoplay N`: the autopilot plays level N as a player would and
 // prints its tasks, its time and where it got stuck; `--autoplay all --soak MINUTES`
 // plays the twelve levels in a loop in one process and checks that memory stays flat
-// and that the log holds no error (docs/autoplay.md).
+// and that the log holds no error; `--autoplay hiddenobject` plays a round of the search
+// from the menu (docs/autoplay.md).
 #pragma once
 
 #include <optional>
@@ -17,6 +18,8 @@ class AutoplayRun {
   public:
     struct Options {
         std::vector<int> levels;
+        // `--autoplay hiddenobject`: one round of the search, from the menu, instead.
+        bool hiddenObject = false;
         // Minutes of real time to go on looping; 0 plays the levels once.
         double soakMinutes = 0.0;
         double dt = 0.02;
@@ -26,6 +29,7 @@ class AutoplayRun {
     };
 
     static constexpr int kLevels = 12;
+    static constexpr const char* kHiddenObject = "hiddenobject";
     // Memory after the first loop may grow by less than this fraction.
     static constexpr double kMaxGrowth = 0.05;
 

@@ -232,7 +232,8 @@ int Cli::Main(int argc, char** argv, std::ostream& out, std::ostream& err, const
     CLI::Option* autoplayOption = app.add_option(
         "--autoplay", autoplayLevels,
         "With --headless: the autopilot plays this level (1 to 12, several joined by commas, "
-        "or all) with a player's input, and fails where it gets stuck (docs/autoplay.md)");
+        "or all) with a player's input, and fails where it gets stuck; hiddenobject: a round "
+        "of the search from the menu (docs/autoplay.md)");
     CLI::Option* soakOption =
         app.add_option("--soak", soakMinutes,
                        "With --autoplay: play the levels in a loop for this many minutes of real "
@@ -307,7 +308,10 @@ int Cli::Main(int argc, char** argv, std::ostream& out, std::ostream& err, const
             return 2;
         }
         AutoplayRun::Options a;
-        if (std::string e = AutoplayRun::ParseLevels(autoplayLevels, a.levels); !e.empty()) {
+        a.hiddenObject = autoplayLevels == AutoplayRun::kHiddenObject;
+        if (std::string e =
+                a.hiddenObject ? std::string() : AutoplayRun::ParseLevels(autoplayLevels, a.levels);
+            !e.empty()) {
             err << "homeday: " << e << "\n";
             return 2;
         }

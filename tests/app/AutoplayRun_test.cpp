@@ -80,6 +80,14 @@ TEST(AutoplayRunTest, PlaysALevelToItsSuccessPrintingEachTask) {
     EXPECT_NE(r.out.find("autoplay: level 8 won in "), std::string::npos) << r.out;
 }
 
+TEST(AutoplayRunTest, PlaysARoundOfTheSearchFromTheMenu) {
+    const CliRun r = Call({"--headless", "--fail-on-error", "--autoplay", "hiddenobject"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("autoplay: pressed \"Find it!\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("autoplay: the round is won, "), std::string::npos) << r.out;
+    EXPECT_EQ(Call({"--headless", "--autoplay", "hidden"}).status, 2);
+}
+
 TEST(AutoplayRunTest, ResidentMemoryIsRead) {
     EXPECT_GT(AutoplayRun::ResidentBytes(), 1024u * 1024u);
 }
