@@ -71,6 +71,7 @@ GameObject& World::CreateGameObject(std::string name, GameObject* parent) {
 }
 
 GameObject& World::AddBuilt(std::unique_ptr<GameObject> go, GameObject* parent) {
+    NoteHierarchyChange();
     GameObject* raw = go.get();
     if (parent) {
         raw->parent_ = parent;
@@ -94,11 +95,13 @@ void World::DontDestroyOnLoad(GameObject& go) {
         return;
     }
     if (go.scene_ == persistent_.get() || !go.scene_) return;
+    NoteHierarchyChange();
     persistent_->AddRoot(go.scene_->RemoveRoot(go));
 }
 
 void World::AdoptScene(std::unique_ptr<Scene> scene) {
     ClearScene(*active_);
+    NoteHierarchyChange();
     active_ = std::move(scene);
     active_->live_ = true;
     // Roots are walked by index: an Awake may add roots to the new scene.
@@ -425,6 +428,7 @@ void World::DestroyNow(GameObject& go) {
     // Freed in one sweep after the removal pass: erasing each object from its list on its
     // own would make removing many siblings quadratic.
     // The whole subtree goes with it: a child queued for removal on its own is skipped.
+    NoteHierarchyChange();
     std::function<void(GameObject&)> mark = [&](GameObject& g) {
         g.freeMarked_ = true;
         for (auto& child : g.children())
@@ -511,6 +515,16 @@ void World::ForEachLive(const std::function<bool(GameObject&)>& visit, bool incl
 }
 
 GameObject* World::FindWithTag(const std::string& tag) const {
+    // Components that look their target up every frame (an arrow toward the checkpoint)
+    // made this walk of the whole scene a tenth of a level's frame.
+    const std::uint64_t version = hierarchyVersion_.load(std::memory_order_relaxed);
+    if (version != tagAnswersVersion_) {
+        tagAnswers_.clear();
+        tagAnswersVersion_ = version;
+    }
+    auto [it, fresh] = tagAnswers_.try_emplace(tag);
+    // An answer that is gone (freed some way that did not say so) is looked up again.
+    if (!fresh && (!it->second.found || it->second.object)) return it->second.object.Get();
     GameObject* found = nullptr;
     ForEachLive(
         [&](GameObject& g) {
@@ -519,6 +533,7 @@ GameObject* World::FindWithTag(const std::string& tag) const {
             return false;
         },
         false);
+    it->second = {found, found != nullptr};
     return found;
 }
 
