@@ -9,7 +9,8 @@
 
 namespace engine {
 
-GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {
+GameObject::GameObject(World& world, std::string name)
+    : Object(Kind::GameObject), world_(&world), name_(std::move(name)) {
     transform_ = static_cast<Transform*>(
         Attach(std::make_unique<Transform>(), world.registry().Find(typeid(Transform)), kHookNone));
 }

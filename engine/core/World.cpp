@@ -196,18 +196,17 @@ void World::BecameInactive(Component& c) {
 
 void World::RunStarts() {
     while (!pendingStart_.empty()) {
-        std::vector<Ref<Component>> batch = std::move(pendingStart_);
-        pendingStart_.clear();
+        std::vector<Ref<Component>> batch;
+        batch.swap(pendingStart_);
         // Sorted by keys taken once: comparing through the references reached every
         // component at each comparison. Serials are unique, so the order is total; the
         // components already gone start never and go last.
-        struct Key {
-            bool gone;
-            int order;
-            std::uint64_t serial;
-            std::size_t at;
-        };
+        using Key = StartKey;
+        // Both buffers are kept for the next batch: freeing buffers this large makes glibc
+        // sweep its free lists whole, a tenth of the cost of removing thousands of objects.
         std::vector<Key> keys;
+        keys.swap(startKeys_);
+        keys.clear();
         keys.reserve(batch.size());
         for (std::size_t i = 0; i < batch.size(); ++i) {
             const Component* c = batch[i].Get();
@@ -233,6 +232,9 @@ void World::RunStarts() {
                 log_, [&] { return Where(*c, "Start"); }, [&] { c->Start(); });
             if (ref && c->live_) AddToLists(*c);
         }
+        batch.clear();
+        if (pendingStart_.empty()) pendingStart_.swap(batch);
+        startKeys_.swap(keys);
     }
 }
 
@@ -357,7 +359,7 @@ void World::Destroy(GameObject& go, float delay) {
 }
 
 void World::Destroy(Component& c, float delay) {
-    if (dynamic_cast<Transform*>(&c)) {
+    if (&c == &c.gameObject().transform()) {
         log_.Error("Can't remove Transform: remove the object '" + c.gameObject().Path() +
                    "' instead");
         return;
@@ -377,23 +379,28 @@ void World::ProcessDestroys() {
         if (delayedDestroys_[i].due <= now + 1e-9) {
             Object* target = delayedDestroys_[i].target.Get();
             delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<long>(i));
-            if (auto* go = dynamic_cast<GameObject*>(target)) Destroy(*go);
-            if (auto* c = dynamic_cast<Component*>(target)) Destroy(*c);
+            if (target && target->kind() == Object::Kind::GameObject)
+                Destroy(*static_cast<GameObject*>(target));
+            else if (target && target->kind() == Object::Kind::Component)
+                Destroy(*static_cast<Component*>(target));
         } else {
             ++i;
         }
     }
     // OnDestroy may remove more objects; those go in this same pass.
     while (!destroyQueue_.empty()) {
-        auto queue = std::move(destroyQueue_);
-        destroyQueue_.clear();
+        std::vector<Ref<Object>> queue;
+        queue.swap(destroyQueue_);
         for (auto& ref : queue) {
             Object* target = ref.Get();
-            if (auto* go = dynamic_cast<GameObject*>(target))
-                DestroyNow(*go);
-            else if (auto* c = dynamic_cast<Component*>(target))
-                DestroyNow(*c);
+            if (!target) continue;
+            if (target->kind() == Object::Kind::GameObject)
+                DestroyNow(*static_cast<GameObject*>(target));
+            else if (target->kind() == Object::Kind::Component)
+                DestroyNow(*static_cast<Component*>(target));
         }
+        queue.clear();
+        if (destroyQueue_.empty()) destroyQueue_.swap(queue);
     }
     FreePending();
 }
@@ -440,8 +447,8 @@ void World::DestroyNow(GameObject& go) {
 
 void World::FreePending() {
     if (pendingFree_.empty()) return;
-    std::vector<Ref<GameObject>> marked = std::move(pendingFree_);
-    pendingFree_.clear();
+    std::vector<Ref<GameObject>> marked;
+    marked.swap(pendingFree_);
     std::vector<GameObject*> parents;
     std::vector<Scene*> scenes;
     std::function<void(GameObject&)> quiet = [&](GameObject& g) {
@@ -475,6 +482,8 @@ void World::FreePending() {
         if (GameObject* parent = p.Get()) std::erase_if(parent->children_, marked_);
     for (Scene* s : scenes)
         std::erase_if(s->roots_, marked_);
+    marked.clear();
+    if (pendingFree_.empty()) pendingFree_.swap(marked);
 }
 
 void World::DestroyNow(Component& c) {

@@ -161,6 +161,13 @@ class World {
     std::vector<WorldSystem*> systems_;
 
     std::vector<Ref<Component>> pendingStart_;
+    struct StartKey {
+        bool gone;
+        int order;
+        std::uint64_t serial;
+        std::size_t at;
+    };
+    std::vector<StartKey> startKeys_;
     std::vector<Component*> lists_[3];
     bool dirty_[3] = {false, false, false};
     std::vector<Ref<Object>> destroyQueue_;
