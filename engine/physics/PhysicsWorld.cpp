@@ -1024,6 +1024,11 @@ bool PhysicsWorld::HasVehicle(const Rigidbody& rb) const {
     return it != impl_->bodies.end() && it->second->vehicle;
 }
 
+bool PhysicsWorld::VehicleAsleep(const Rigidbody& rb) const {
+    auto it = impl_->bodies.find(&rb);
+    return it != impl_->bodies.end() && it->second->vehicle && !it->second->body->isActive();
+}
+
 bool PhysicsWorld::VehicleWheels(const Rigidbody& rb, std::array<WheelPose, 4>& wheels) const {
     auto it = impl_->bodies.find(&rb);
     if (it == impl_->bodies.end() || !it->second->vehicle) return false;
