@@ -40,6 +40,24 @@ std::vector<std::string> KeyNames::Names(SDL_Keycode key) {
     }
 }
 
+SDL_Keycode KeyNames::KeyOf(const std::string& name) {
+    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') return SDLK_a + (name[0] - 'A');
+    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return SDLK_0 + (name[0] - '0');
+    if (name.size() >= 2 && name[0] == 'F' &&
+        name.find_first_not_of("0123456789", 1) == name.npos) {
+        const int n = std::stoi(name.substr(1));
+        if (n >= 1 && n <= 12) return SDLK_F1 + (n - 1);
+    }
+    static constexpr std::pair<const char*, SDL_Keycode> kNamed[] = {
+        {"Escape", SDLK_ESCAPE}, {"Back", SDLK_AC_BACK}, {"Space", SDLK_SPACE},
+        {"Return", SDLK_RETURN}, {"Tab", SDLK_TAB},      {"LeftShift", SDLK_LSHIFT},
+        {"Left", SDLK_LEFT},     {"Right", SDLK_RIGHT},  {"Up", SDLK_UP},
+        {"Down", SDLK_DOWN}};
+    for (const auto& [n, key] : kNamed)
+        if (name == n) return key;
+    return SDLK_UNKNOWN;
+}
+
 KeyNames::AxisStep KeyNames::Axis(SDL_Scancode key) {
     switch (key) {
         case SDL_SCANCODE_A:

@@ -15,6 +15,9 @@ class KeyNames {
     // The names a key press queues: none for keys the game does not use, two for the
     // Android back key ("Back", and "Escape" as the game's menus read it).
     static std::vector<std::string> Names(SDL_Keycode key);
+    // The key that queues this name first (a script's key typed on the keyboard), or
+    // SDLK_UNKNOWN for a name no key gives.
+    static SDL_Keycode KeyOf(const std::string& name);
 
     struct AxisStep {
         const char* axis = nullptr;  // "Horizontal", "Vertical", or nullptr

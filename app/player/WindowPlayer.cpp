@@ -1,14 +1,18 @@
 #include "app/player/WindowPlayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 
 #include "app/player/JniAndroidBridge.h"
 #include "app/player/KeyNames.h"
 #include "app/player/SdlAssetSource.h"
+#include "app/runner/ScriptParser.h"
+#include "app/runner/ScriptRunner.h"
 #include "engine/audio/VolumeSettings.h"
 #include "engine/audio/sdl/MixerAudioDevice.h"
+#include "engine/kits/ads/HouseAds.h"
 #include "engine/render/gl/GlContext.h"
 #include "engine/render/gl/Renderer.h"
 #include "engine/scene/SceneManager.h"
@@ -23,6 +27,8 @@ void WindowPlayer::UpdateScreen() {
     s.windowSize = {static_cast<float>(std::max(ww, 1)), static_cast<float>(std::max(wh, 1))};
     s.drawableSize = {static_cast<float>(std::max(dw, 1)), static_cast<float>(std::max(dh, 1))};
     game_.screen().SetWindowSize(dw, dh);
+    if (recorder_)
+        recorder_->ScreenSize(game_.screen().windowWidth(), game_.screen().windowHeight());
     s.viewport = game_.screen().Area();
     pointer_.SetScreen(s);
 }
@@ -103,6 +109,11 @@ void WindowPlayer::Key(const SDL_KeyboardEvent& e, bool down) {
         if (!e.repeat) ToggleFullscreen();
         return;
     }
+    // The window's own, as F11 is: the game never sees it.
+    if (key == SDLK_F9) {
+        if (down && !e.repeat) ToggleRecording();
+        return;
+    }
     // Held volume keys repeat, as a phone's volume rocker does.
     if (down && VolumeKey(key)) return;
     if (e.repeat) return;
@@ -148,6 +159,11 @@ bool WindowPlayer::VolumeKey(SDL_Keycode key) {
     }
     if (!volumes_) return true;
     const float v = volumes_->Step(group, delta * engine::VolumeSettings::kStep);
+    // The game reads the store too: the replay puts the same value there.
+    if (recorder_)
+        recorder_->StoreSet(group == engine::AudioGroup::Music ? engine::VolumeSettings::kMusicKey
+                                                               : engine::VolumeSettings::kSoundKey,
+                            v);
     game_.world().log().Print(std::string(group == engine::AudioGroup::Music ? "music" : "sound") +
                               " volume " + std::to_string(static_cast<int>(v * 100.0f + 0.5f)) +
                               "%");
@@ -247,49 +263,121 @@ void WindowPlayer::Handle(const SDL_Event& e) {
     }
 }
 
-int WindowPlayer::Loop(std::int64_t frames) {
-    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    std::int64_t ran = 0;
-    while (running_) {
-        SDL_Event e;
-        UpdateScreen();
-        while (SDL_PollEvent(&e))
-            Handle(e);
-        HoldForAdvert();
-        UpdateSound();
-        if (!running_) break;
-        if (background_) {
-            // Nothing to draw to: sleep until the system brings the app back.
-            SDL_WaitEventTimeout(nullptr, 100);
-            last = SDL_GetPerformanceCounter();
-            continue;
-        }
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const double dt =
-            std::clamp(static_cast<double>(now - last) / ticksPerSecond, 0.0, kMaxFrameSeconds);
-        last = now;
-        game_.PlayFrame(dt);
-        ApplyCursorLock();
-        ApplyFullscreen();
-        if (!running_) break;
-        if (lostGpu_) {
-            renderer_.ForgetGpuObjects();
-            lostGpu_ = false;
-        }
-        if (!minimised_) {
-            int w = 0, h = 0;
-            context_.DrawableSize(&w, &h);
-            renderer_.Draw(game_.world(), w, h);
-            context_.Swap();
-        }
-        // Without vsync (or while minimised) the loop would spin a core: hold it near
-        // 120 frames a second.
-        const double spent =
-            static_cast<double>(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
-        if (spent < 1.0 / 120.0) SDL_Delay(static_cast<Uint32>((1.0 / 120.0 - spent) * 1000.0));
-        if (frames > 0 && ++ran >= frames) break;
+void WindowPlayer::RecordingFailed(const std::string& error) {
+    recordingFailed_ = true;
+    game_.world().log().Error("Recording failed: " + error);
+}
+
+bool WindowPlayer::StartRecording(const std::filesystem::path& path) {
+    std::string error;
+    if (!recording_.Open(path, &error) || !recording_.Append(recorder_->text(), &error)) {
+        RecordingFailed(error);
+        return false;
     }
+    recorder_->TakeNew();
+    game_.world().log().Print("Recording to " + path.string());
+    return true;
+}
+
+void WindowPlayer::StopRecording() {
+    std::string error;
+    if (!recording_.Append(recorder_->TakeNew(), &error) || !recording_.Close(&error)) {
+        RecordingFailed(error);
+        return;
+    }
+    game_.world().log().Print("Recording saved: " + recording_.path().string() + " (" +
+                              std::to_string(recorder_->frames()) + " frames)");
+}
+
+void WindowPlayer::ToggleRecording() {
+    if (!recorder_) return;
+    if (recording_.open()) {
+        StopRecording();
+        return;
+    }
+    recorder_->Mark(
+        "F9: the recording was asked for here; the lines before play the run up "
+        "to this point");
+    StartRecording(RecordingFile::TimestampedPath());
+}
+
+void WindowPlayer::WriteRecording() {
+    for (const std::string& warning : recorder_->TakeWarnings())
+        game_.world().log().Warning(warning);
+    std::string fresh = recorder_->TakeNew();
+    if (!recording_.open()) return;
+    if (!warnedTooLong_ && recorder_->text().size() > runner::ScriptParser::kMaxFileBytes) {
+        warnedTooLong_ = true;
+        game_.world().log().Warning("recording: " + recording_.path().string() +
+                                    " is past the 1 MiB a script may hold: the runner will "
+                                    "refuse to play it (the run goes on being written)");
+    }
+    std::string error;
+    if (!recording_.Append(fresh, &error)) RecordingFailed(error);
+}
+
+bool WindowPlayer::Step() {
+    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    SDL_Event e;
+    UpdateScreen();
+    const bool advertBefore = game_.HeldForAdvert();
+    while (SDL_PollEvent(&e))
+        Handle(e);
+    // The close button or the back key: the replay closes it at the same point.
+    if (recorder_ && advertBefore && !game_.HeldForAdvert()) recorder_->AdvertClosed();
+    HoldForAdvert();
+    UpdateSound();
+    if (!running_) return false;
+    if (background_) {
+        // Nothing to draw to: sleep until the system brings the app back.
+        SDL_WaitEventTimeout(nullptr, 100);
+        last_ = SDL_GetPerformanceCounter();
+        owedSeconds_ = 0.0;
+        return true;
+    }
+    const Uint64 now = SDL_GetPerformanceCounter();
+    owedSeconds_ = std::clamp(owedSeconds_ + static_cast<double>(now - last_) / ticksPerSecond, 0.0,
+                              kMaxFrameSeconds);
+    last_ = now;
+    // Whole tenths of a millisecond, the rest carried to the next frame: a recording
+    // writes the frame's length exactly, in a few digits.
+    const double dt = std::max(1.0, std::floor(owedSeconds_ * 10000.0)) / 10000.0;
+    owedSeconds_ = std::max(0.0, owedSeconds_ - dt);
+    if (recorder_) {
+        if (game_.HeldForAdvert())
+            recorder_->AdvertTime(dt);
+        else
+            recorder_->BeginFrame(dt);
+    }
+    game_.PlayFrame(dt);
+    if (recorder_) {
+        recorder_->EndFrame();
+        WriteRecording();
+    }
+    ApplyCursorLock();
+    ApplyFullscreen();
+    if (!running_) return false;
+    if (lostGpu_) {
+        renderer_.ForgetGpuObjects();
+        lostGpu_ = false;
+    }
+    if (!minimised_) {
+        int w = 0, h = 0;
+        context_.DrawableSize(&w, &h);
+        renderer_.Draw(game_.world(), w, h);
+        context_.Swap();
+    }
+    // Without vsync (or while minimised) the loop would spin a core: hold it near
+    // 120 frames a second.
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
+    if (spent < 1.0 / 120.0) SDL_Delay(static_cast<Uint32>((1.0 / 120.0 - spent) * 1000.0));
+    return true;
+}
+
+int WindowPlayer::Loop(std::int64_t frames) {
+    std::int64_t ran = 0;
+    while (Step())
+        if (frames > 0 && ++ran >= frames) break;
     if (cursorLocked_) SDL_SetRelativeMouseMode(SDL_FALSE);
     return 0;
 }
@@ -330,6 +418,11 @@ int WindowPlayer::Run(const runner::Cli::WindowRequest& request, std::ostream& o
     }
 
     runner::Game::Options options = request.game;
+#ifndef __ANDROID__
+    // Every run on the desktop can be recorded and played again from its start: scene
+    // builds are waited for and fetches finish in the frame that polls them, as headless.
+    options.handDrivenClock = true;
+#endif
 #ifdef __ANDROID__
     // Packaged assets, and the store in the app's private data folder.
     options.assetSource = std::make_shared<SdlAssetSource>();
@@ -384,8 +477,55 @@ int WindowPlayer::Run(const runner::Cli::WindowRequest& request, std::ostream& o
             platform.clipboardHandler = nullptr;
         }
     } handlerGuard{game.platform()};
+#ifndef __ANDROID__
+    // What the run starts from is taken before the first scene can change it. A phone has
+    // no F9 and no command line, and its builds stay in the background: nothing to record.
+    runner::InputRecorder::Start start;
+    start.scene = request.scene;
+    start.houseAds = dynamic_cast<engine::HouseAds*>(&game.ads()) != nullptr;
+    start.seed = request.seed;
+    start.store = runner::InputRecorder::StoreContents(game.store());
+    start.note =
+        "A run recorded in the window; play it again with: homeday --headless --script "
+        "FILE";
+    player.recorder_ = std::make_unique<runner::InputRecorder>(world, start);
+    if (!request.record.empty() && !player.StartRecording(request.record)) {
+        err << "homeday: cannot record the run: the file " << request.record
+            << " cannot be written\n";
+        return 1;
+    }
+#endif
     if (!world.scenes().LoadNow(request.scene)) return 1;
-    const int status = player.Loop(request.frames);
+    int status = 0;
+    player.last_ = SDL_GetPerformanceCounter();
+    if (request.script.empty()) {
+        status = player.Loop(request.frames);
+    } else {
+        // The script's input arrives between the window's own frames, as a player's would.
+        world.log().SetCapture(true);
+        runner::ScriptRunner script(world, request.scriptName, 0.02);
+        script.SetFrameRunner([&](double) {
+            if (!player.Step()) script.RequestQuit();
+        });
+        const Uint32 windowId = SDL_GetWindowID(context->window());
+        script.SetKeyRouter([windowId](const std::string& name, bool down) {
+            SDL_Event e{};
+            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.windowID = windowId;
+            e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.sym = KeyNames::KeyOf(name);
+            e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
+            SDL_PushEvent(&e);
+        });
+        if (script.Run(request.script))
+            script.RunFrames(request.frames);
+        else
+            status = 1;
+        if (status != 0) err << script.failure() << "\n";
+        if (player.cursorLocked_) SDL_SetRelativeMouseMode(SDL_FALSE);
+    }
+    if (player.recording_.open()) player.StopRecording();
+    if (player.recordingFailed_) status = 1;
     out << "played " << world.time().frameCount() << " frame(s), scene \""
         << world.scenes().activeSceneName() << "\"\n";
     return status;

@@ -12,7 +12,9 @@
 #include <SDL.h>
 
 #include "app/player/PointerRouter.h"
+#include "app/player/RecordingFile.h"
 #include "app/runner/Cli.h"
+#include "app/runner/InputRecorder.h"
 
 namespace engine {
 class GlContext;
@@ -35,6 +37,16 @@ class WindowPlayer {
     WindowPlayer(runner::Game& game, engine::GlContext& context, engine::Renderer& renderer)
         : game_(game), context_(context), renderer_(renderer) {}
     int Loop(std::int64_t frames);
+    // One turn of the loop: the events, a frame (or real time for a covering advert), the
+    // drawing. False once the window is to close.
+    bool Step();
+    // A recording holds the whole run from its first frame, so that its replay starts where
+    // this run did; F9 marks where the player asked it to begin.
+    void ToggleRecording();
+    bool StartRecording(const std::filesystem::path& path);
+    void StopRecording();
+    void WriteRecording();
+    void RecordingFailed(const std::string& error);
     void Handle(const SDL_Event& e);
     void Key(const SDL_KeyboardEvent& e, bool down);
     void SetAxes();
@@ -69,6 +81,13 @@ class WindowPlayer {
     std::set<SDL_Scancode> axisKeys_;
     std::set<std::string> heldKeys_;
     std::map<SDL_FingerID, int> fingers_;  // to the UI's pointer ids; the mouse is 0
+    // Real time not yet handed to a frame, and the counter it was measured at.
+    double owedSeconds_ = 0.0;
+    Uint64 last_ = 0;
+    std::unique_ptr<runner::InputRecorder> recorder_;
+    RecordingFile recording_;
+    bool recordingFailed_ = false;
+    bool warnedTooLong_ = false;
 };
 
 }  // namespace player

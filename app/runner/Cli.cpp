@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/runner/AutoplayRun.h"
 #include "app/runner/PlayScriptRule.h"
+#include "app/runner/RecordingStart.h"
 #include "app/runner/SceneCheck.h"
 #include "app/runner/SchemaWriter.h"
 #include "app/runner/ScriptParser.h"
@@ -30,6 +32,9 @@ struct RunOptions {
     std::string ads = "house";
     bool showNavMesh = false;
     std::string quizList;
+    std::string record;
+    // --scene, --store, --memory-store or --ads was given: a recording names its own.
+    bool startGiven = false;
 };
 
 Game::Options GameOptions(const RunOptions& o) {
@@ -47,8 +52,7 @@ Game::Options GameOptions(const RunOptions& o) {
 
 // The headless run; with a screenshot file, the final frame is then drawn into it. A
 // failed script still gets its picture: it shows where the run stopped.
-int RunHeadless(const RunOptions& o, const Cli::Player& player, std::ostream& out,
-                std::ostream& err) {
+int RunHeadless(RunOptions o, const Cli::Player& player, std::ostream& out, std::ostream& err) {
     std::vector<Command> commands;
     if (!o.script.empty()) {
         ParseResult parsed = ScriptParser::ParseFile(o.script);
@@ -66,7 +70,20 @@ int RunHeadless(const RunOptions& o, const Cli::Player& player, std::ostream& ou
             err << p << "\n";
         if (!problems.empty()) return 2;
     }
+    // A recording plays from where the recorded run began.
+    const std::optional<RecordingStart> start = RecordingStart::Of(commands);
+    if (start && o.startGiven) {
+        err << "homeday: " << o.script
+            << " is a recording: it names its own scene, store and adverts; drop --scene, "
+               "--store, --memory-store and --ads\n";
+        return 2;
+    }
+    if (start) {
+        o.scene = start->scene();
+        if (start->seed()) o.seed = start->seed();
+    }
     Game::Options options = GameOptions(o);
+    if (start) start->ApplyTo(options);
     options.handDrivenClock = true;
     std::size_t errors = 0;
     options.logSink = [&](const engine::LogLine& line) {
@@ -203,9 +220,24 @@ int Cli::Main(int argc, char** argv, std::ostream& out, std::ostream& err, const
             ->check(CLI::IsMember({"house", "scripted", "off"}))
             ->capture_default_str();
 
+    app.add_option("--record", o.record,
+                   "In the window: record the run as a script that plays it again headless "
+                   "(F9 starts and stops a recording too)");
     app.add_option("--quiz-list", o.quizList,
                    "Address every quiz fetches its question list from in this run, instead of "
                    "its own (http, https or file:///NAME in the assets)");
+
+    std::string autoplayLevels;
+    double soakMinutes = 0.0;
+    CLI::Option* autoplayOption = app.add_option(
+        "--autoplay", autoplayLevels,
+        "With --headless: the autopilot plays this level (1 to 12, several joined by commas, "
+        "or all) with a player's input, and fails where it gets stuck (docs/autoplay.md)");
+    CLI::Option* soakOption =
+        app.add_option("--soak", soakMinutes,
+                       "With --autoplay: play the levels in a loop for this many minutes of real "
+                       "time, checking memory and the log after each loop")
+            ->check(CLI::Range(0.0, 24.0 * 60.0));
 
     std::vector<std::string> checkFiles;
     CLI::App* check = app.add_subcommand("check", "Check scene, template and sound files");
@@ -227,6 +259,9 @@ int Cli::Main(int argc, char** argv, std::ostream& out, std::ostream& err, const
         err << "homeday: " << e << "\n";
         return 2;
     }
+    o.startGiven = app.count("--scene") + app.count("--store") + app.count("--memory-store") +
+                       adsOption->count() >
+                   0;
     if (*check) return SceneCheck::Run(checkFiles, out) == 0 ? 0 : 1;
     if (*checkPlay) return PlayScriptRule::CheckFiles(playFiles, out) == 0 ? 0 : 1;
     if (*schema) {
@@ -251,6 +286,14 @@ int Cli::Main(int argc, char** argv, std::ostream& out, std::ostream& err, const
         err << "homeday: --screenshot already runs without a window; drop --headless\n";
         return 2;
     }
+    if (autoplayOption->count() > 0 && !o.screenshot.empty()) {
+        err << "homeday: --autoplay plays by itself: it needs --headless and no --screenshot\n";
+        return 2;
+    }
+    if (!o.record.empty() && (headless || !o.screenshot.empty())) {
+        err << "homeday: --record records play in the window; drop --headless and --screenshot\n";
+        return 2;
+    }
     if (!o.screenshot.empty()) {
         if (!player.screenshot) {
             err << "homeday: this build cannot draw screenshots\n";
@@ -258,12 +301,35 @@ int Cli::Main(int argc, char** argv, std::ostream& out, std::ostream& err, const
         }
         return RunHeadless(o, player, out, err);
     }
+    if (autoplayOption->count() > 0) {
+        if (!headless || !o.script.empty()) {
+            err << "homeday: --autoplay plays by itself: it needs --headless and no --script\n";
+            return 2;
+        }
+        AutoplayRun::Options a;
+        if (std::string e = AutoplayRun::ParseLevels(autoplayLevels, a.levels); !e.empty()) {
+            err << "homeday: " << e << "\n";
+            return 2;
+        }
+        a.soakMinutes = soakMinutes;
+        a.dt = o.dt;
+        a.seed = o.seed;
+        a.failOnError = o.failOnError;
+        RunOptions fresh = o;
+        // A fresh start unless a store is named: the pilot must not touch a player's progress.
+        fresh.memoryStore = o.store.empty() || o.memoryStore;
+        a.game = GameOptions(fresh);
+        return AutoplayRun::Run(a, out, err);
+    }
+    if (soakOption->count() > 0) {
+        err << "homeday: --soak loops the levels of --autoplay\n";
+        return 2;
+    }
     if (headless) return RunHeadless(o, player, out, err);
 
-    // The window plays in real time: a script and a frame length belong to the
-    // hand-driven clock.
-    if (!o.script.empty() || dt->count() > 0 || o.failOnError) {
-        err << "homeday: --script, --dt and --fail-on-error need --headless or --screenshot\n";
+    // The window plays in real time: a frame length belongs to the hand-driven clock.
+    if (dt->count() > 0 || o.failOnError) {
+        err << "homeday: --dt and --fail-on-error need --headless or --screenshot\n";
         return 2;
     }
     if (o.ads == "scripted") {
@@ -281,6 +347,15 @@ int Cli::Main(int argc, char** argv, std::ostream& out, std::ostream& err, const
     request.game.adsFromStore = adsOption->count() == 0;
     request.seed = o.seed;
     request.frames = o.frames;
+    request.record = o.record;
+    if (!o.script.empty()) {
+        ParseResult parsed = ScriptParser::ParseFile(o.script);
+        for (const auto& e : parsed.errors)
+            err << e << "\n";
+        if (!parsed.Ok()) return 2;
+        request.scriptName = o.script;
+        request.script = std::move(parsed.commands);
+    }
     return player.window(request, out, err);
 }
 

@@ -8,8 +8,10 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/runner/Game.h"
+#include "app/runner/Script.h"
 
 namespace runner {
 
@@ -21,6 +23,11 @@ class Cli {
         std::optional<std::uint64_t> seed;
         // Quit after this many frames; 0: play until the window is closed.
         std::int64_t frames = 0;
+        // Records the run from its start into this file (--record); empty: only F9 does.
+        std::string record;
+        // A script played as input in real time (--script), then the window closes.
+        std::string scriptName;
+        std::vector<Command> script;
     };
     struct Player {
         // Plays in a window; returns the exit status.

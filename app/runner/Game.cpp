@@ -47,6 +47,7 @@ Game::Game(const Options& options)
                                                        ? engine::KeyValueStore::DefaultPath()
                                                        : options.storePath,
                                                    world_->log());
+    if (options.prepareStore) options.prepareStore(*store_);
     world_->SetService<engine::KeyValueStore>(store_.get());
     if (options.makeAudio) audio_ = options.makeAudio(*world_);
     if (!audio_)

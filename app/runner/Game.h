@@ -51,6 +51,8 @@ class Game {
         bool showNavMesh = false;
         // Every question-list source fetches this address instead of its own; empty: their own.
         std::string quizList;
+        // Called once the store is open, before anything reads it (a replay's stored values).
+        std::function<void(engine::KeyValueStore&)> prepareStore;
     };
 
     explicit Game(const Options& options);

@@ -129,7 +129,9 @@ std::string FormatCommand(const CommandBody& body) {
             [](const Wait& c) { return "wait " + FormatDecimal(c.seconds); },
             [](const Dt& c) { return "dt " + FormatDecimal(c.seconds); },
             [](const Press& c) { return "press " + FormatTarget(c.target); },
-            [](const Touch& c) { return "touch " + FormatTarget(c.target); },
+            [](const Touch& c) {
+                return "touch " + FormatTarget(c.target) + (c.exactly ? " exactly" : "");
+            },
             [](const Key& c) {
                 return std::string("key ") + KeyActionWord(c.action) + " " + FormatName(c.name);
             },
@@ -226,6 +228,32 @@ std::string FormatCommand(const CommandBody& body) {
                 return std::string(c.kind == AdKind::Interstitial ? "expect ad interstitial "
                                                                   : "expect ad rewarded ") +
                        std::to_string(c.placement);
+            },
+            [](const Frame& c) { return "frame " + FormatDecimal(c.seconds); },
+            [](const PointerAt& c) {
+                return "pointer at " + FormatDecimal(c.position.x) + " " +
+                       FormatDecimal(c.position.y);
+            },
+            [](const PointerPress&) { return std::string("pointer press"); },
+            [](const Drag& c) {
+                return "drag " + FormatDecimal(c.amount.x) + " " + FormatDecimal(c.amount.y);
+            },
+            [](const AdvertWait& c) { return "advert wait " + FormatDecimal(c.seconds); },
+            [](const AdvertClose&) { return std::string("advert close"); },
+            [](const StartScene& c) { return "start scene " + FormatName(c.scene); },
+            [](const StartAds& c) {
+                return std::string(c.house ? "start ads house" : "start ads off");
+            },
+            [](const Stick& c) {
+                return "stick " + FormatTarget(c.target) + " " + FormatDecimal(c.knob.x) + " " +
+                       FormatDecimal(c.knob.y);
+            },
+            [](const ScreenSize& c) {
+                return "screen " + std::to_string(c.width) + " " + std::to_string(c.height);
+            },
+            [](const StartSeed& c) { return "start seed " + std::to_string(c.value); },
+            [](const StartStore& c) {
+                return "start store " + FormatName(c.key) + " " + FormatStoreValue(c.value);
             },
         },
         body);

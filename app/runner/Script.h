@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 namespace runner {
@@ -75,6 +76,9 @@ struct Press {
 
 struct Touch {
     Target target;
+    // That very object, as a recorded touch found it; else a flat shape is touched where
+    // a finger on its centre lands.
+    bool exactly = false;
     bool operator==(const Touch&) const = default;
 };
 
@@ -291,12 +295,89 @@ struct ExpectAd {
     bool operator==(const ExpectAd&) const = default;
 };
 
+// One frame of exactly this length, whatever `dt` says: a frame of a recorded run.
+struct Frame {
+    double seconds = 0.0;
+    bool operator==(const Frame&) const = default;
+};
+
+// The pointer's position, in pixels of the game's area from its bottom left.
+struct PointerAt {
+    glm::vec2 position{0.0f, 0.0f};
+    bool operator==(const PointerAt&) const = default;
+};
+
+// A press of the pointer (a mouse button or a finger) begins in the next frame.
+struct PointerPress {
+    bool operator==(const PointerPress&) const = default;
+};
+
+// A drag over the screen's free area that turns the view, in screen heights (x right, y up).
+struct Drag {
+    glm::vec2 amount{0.0f, 0.0f};
+    bool operator==(const Drag&) const = default;
+};
+
+// The on-screen stick's knob, moved by a pointer to this offset from its centre (UI units);
+// 0 0 lets it go.
+struct Stick {
+    Target target;
+    glm::vec2 knob{0.0f, 0.0f};
+    bool operator==(const Stick&) const = default;
+};
+
+// The window's drawable size in pixels: the game lays itself out for it.
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const ScreenSize&) const = default;
+};
+
+// Real time passes while a house advert holds the world: the advert's clock runs, the
+// world's does not.
+struct AdvertWait {
+    double seconds = 0.0;
+    bool operator==(const AdvertWait&) const = default;
+};
+
+// The house advert's close button is pressed (or the back key closes it).
+struct AdvertClose {
+    bool operator==(const AdvertClose&) const = default;
+};
+
+// Where a recorded run began: these lines come first, and the runner starts from them
+// instead of its command line's scene, store and adverts.
+struct StartScene {
+    std::string scene;
+    bool operator==(const StartScene&) const = default;
+};
+
+struct StartAds {
+    bool house = true;  // else off
+    bool operator==(const StartAds&) const = default;
+};
+
+// The seed of the game's random numbers, given before the first scene was built.
+struct StartSeed {
+    std::uint64_t value = 0;
+    bool operator==(const StartSeed&) const = default;
+};
+
+// A value the store held when the run began.
+struct StartStore {
+    std::string key;
+    StoreValue value;
+    bool operator==(const StartStore&) const = default;
+};
+
 using CommandBody =
     std::variant<Frames, Wait, Dt, Press, Touch, Key, Place, PlaceAt, Send, Load, ExpectLog,
                  ExpectScene, ExpectActive, ExpectText, ExpectStore, StoreSet, Seed, Move, Drive,
                  Steer, Brake, ExpectGone, ExpectEnabled, ExpectNear, ExpectNearAt, ExpectFacing,
                  ExpectField, ExpectTimeScale, ExpectAnimState, ExpectLogCount, LogMark,
-                 ExpectLogSince, Call, ExpectResult, AdsReady, AdsComplete, ExpectAd>;
+                 ExpectLogSince, Call, ExpectResult, AdsReady, AdsComplete, ExpectAd, Frame,
+                 PointerAt, PointerPress, Drag, AdvertWait, AdvertClose, StartScene, StartAds,
+                 StartSeed, StartStore, Stick, ScreenSize>;
 
 struct Command {
     int line = 0;  // 1-based line of the script file

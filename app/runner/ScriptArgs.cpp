@@ -253,6 +253,11 @@ float ScriptArgs::Unit(std::string_view what) {
     return value;
 }
 
+float ScriptArgs::Number(std::string_view what) {
+    const ScriptWord* word = Next(what);
+    return word == nullptr ? 0.0f : Decimal<float>(*word, what, Sign::Any);
+}
+
 bool ScriptArgs::OnOff(std::string_view what) {
     const ScriptWord* word = Next(what);
     if (word == nullptr || !Single(*word)) return false;

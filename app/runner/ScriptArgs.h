@@ -31,6 +31,8 @@ struct ScriptContext {
     // Unset after a call whose operation is unknown (already reported).
     std::optional<ValueKind> lastResult;
     std::string lastOperation;
+    // A line other than a `start` line has been read: the start of a run is over.
+    bool pastStart = false;
 };
 
 class ScriptArgs {
@@ -52,6 +54,7 @@ class ScriptArgs {
     double PositiveSeconds(std::string_view what);  // decimal, more than 0
     glm::vec3 Position();                           // X Y Z, decimals
     float Unit(std::string_view what);              // decimal, -1 to 1 (a stick or pedal)
+    float Number(std::string_view what);            // decimal, negative allowed
     bool OnOff(std::string_view what);              // the bare word on or off
     Target ReadTarget(std::string_view what);
     std::string Name(std::string_view what);  // non-empty text, one word or quoted

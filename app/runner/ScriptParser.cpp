@@ -40,8 +40,11 @@ constexpr Row kRows[] = {
     {"dt", "dt S", [](ScriptArgs& a) -> CommandBody { return Dt{a.PositiveSeconds("S")}; }},
     {"press", "press TARGET",
      [](ScriptArgs& a) -> CommandBody { return Press{a.ReadTarget("TARGET")}; }},
-    {"touch", "touch TARGET",
-     [](ScriptArgs& a) -> CommandBody { return Touch{a.ReadTarget("TARGET")}; }},
+    {"touch", "touch TARGET [exactly]",
+     [](ScriptArgs& a) -> CommandBody {
+         Target target = a.ReadTarget("TARGET");
+         return Touch{std::move(target), a.Keyword("exactly")};
+     }},
     {"key down", "key down NAME",
      [](ScriptArgs& a) -> CommandBody {
          return Key{KeyAction::Down, a.KeyName()};
@@ -194,6 +197,46 @@ constexpr Row kRows[] = {
          const std::size_t kind = a.OneOf("interstitial|rewarded", {"interstitial", "rewarded"});
          return ExpectAd{kind == 0 ? AdKind::Interstitial : AdKind::Rewarded, a.Index("PLACEMENT")};
      }},
+    {"frame", "frame S",
+     [](ScriptArgs& a) -> CommandBody { return Frame{a.PositiveSeconds("S")}; }},
+    {"pointer at", "pointer at X Y",
+     [](ScriptArgs& a) -> CommandBody {
+         const float x = a.Number("X");
+         return PointerAt{{x, a.Number("Y")}};
+     }},
+    {"pointer press", "pointer press", [](ScriptArgs&) -> CommandBody { return PointerPress{}; }},
+    {"drag", "drag DX DY",
+     [](ScriptArgs& a) -> CommandBody {
+         const float x = a.Number("DX");
+         return Drag{{x, a.Number("DY")}};
+     }},
+    {"stick", "stick TARGET X Y",
+     [](ScriptArgs& a) -> CommandBody {
+         Target target = a.ReadTarget("TARGET");
+         const float x = a.Number("X");
+         return Stick{std::move(target), {x, a.Number("Y")}};
+     }},
+    {"screen", "screen W H",
+     [](ScriptArgs& a) -> CommandBody {
+         const int width = a.Index("W");
+         return ScreenSize{width, a.Index("H")};
+     }},
+    {"advert wait", "advert wait S",
+     [](ScriptArgs& a) -> CommandBody { return AdvertWait{a.PositiveSeconds("S")}; }},
+    {"advert close", "advert close", [](ScriptArgs&) -> CommandBody { return AdvertClose{}; }},
+    {"start scene", "start scene NAME",
+     [](ScriptArgs& a) -> CommandBody { return StartScene{a.Name("NAME")}; }},
+    {"start ads", "start ads house|off",
+     [](ScriptArgs& a) -> CommandBody {
+         return StartAds{a.OneOf("house|off", {"house", "off"}) == 0};
+     }},
+    {"start seed", "start seed N",
+     [](ScriptArgs& a) -> CommandBody { return StartSeed{a.Unsigned("N")}; }},
+    {"start store", "start store KEY VALUE",
+     [](ScriptArgs& a) -> CommandBody {
+         std::string key = a.Name("KEY");
+         return StartStore{std::move(key), a.ReadStoreValue("VALUE")};
+     }},
 };
 
 std::string_view FirstWord(std::string_view name) {
@@ -316,6 +359,17 @@ void ScriptParser::ParseCommand(int line, const ScriptLexer::Result& lexed) {
         argsStart = 2;
     }
 
+    // Where a run began is said before anything happens in it.
+    if (FirstWord(row->name) == "start") {
+        if (context_.pastStart) {
+            Error(line, words[0].column,
+                  "'" + std::string(row->name) +
+                      "' belongs to the start of the script, before any other command");
+            return;
+        }
+    } else {
+        context_.pastStart = true;
+    }
     ScriptArgs args(words.subspan(argsStart), lexed.endColumn, row->usage, &context_);
     CommandBody body = row->read(args);
     args.Finish();

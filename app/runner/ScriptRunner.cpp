@@ -11,6 +11,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/CallGuard.h"
 #include "engine/input/TouchPicker.h"
+#include "engine/kits/Joystick.h"
+#include "engine/platform/Screen.h"
 #include "engine/reflect/ClassInfo.h"
 #include "engine/render/TextMesh.h"
 #include "engine/scene/SceneManager.h"
@@ -68,12 +70,16 @@ engine::GameObject* ScriptRunner::Resolve(const Target& t, int line) {
 }
 
 engine::GameObject* ScriptRunner::Find(const Target& t) const {
+    return Find(world_, t);
+}
+
+engine::GameObject* ScriptRunner::Find(engine::World& world, const Target& t) {
     engine::GameObject* found = nullptr;
     if (t.kind == Target::Kind::Tag) {
-        found = world_.FindWithTag(t.tag);
+        found = world.FindWithTag(t.tag);
     } else if (!t.path.empty()) {
         // Names are matched one by one, so a name may hold any character.
-        for (engine::Scene* scene : {&world_.activeScene(), &world_.persistentScene()}) {
+        for (engine::Scene* scene : {&world.activeScene(), &world.persistentScene()}) {
             for (auto& root : scene->roots()) {
                 if (root->name() != t.path[0]) continue;
                 engine::GameObject* g = root.get();
@@ -182,9 +188,32 @@ engine::ScriptedAds* ScriptRunner::Ads(int line, const char* command) {
     return ads;
 }
 
+engine::HouseAds* ScriptRunner::CoveringAdvert(int line, const char* command) {
+    auto* ads = dynamic_cast<engine::HouseAds*>(world_.Service<engine::AdsSdk>());
+    if (!ads || !ads->CoversScreen())
+        Fail(line, std::string(command) +
+                       ": no house advert holds the game here (the recorded run showed one; "
+                       "has the game changed since it was recorded?)");
+    return ads && ads->CoversScreen() ? ads : nullptr;
+}
+
+void ScriptRunner::RunFrame(double dt) {
+    if (frameRunner_)
+        frameRunner_(dt);
+    else
+        world_.RunFrame(dt);
+}
+
+void ScriptRunner::QueueKey(const std::string& key, bool down) {
+    if (keyRouter_)
+        keyRouter_(key, down);
+    else
+        world_.input().QueueKey(key, down);
+}
+
 void ScriptRunner::RunFrames(std::int64_t n) {
     for (std::int64_t i = 0; i < n && !quit_; ++i)
-        world_.RunFrame(dt_);
+        RunFrame(dt_);
 }
 
 bool ScriptRunner::Run(const std::vector<Command>& commands) {
@@ -212,7 +241,7 @@ bool ScriptRunner::Execute(const Command& c) {
                         return Fail(line, "wait did not end within " +
                                               std::to_string(kMaxWaitFrames) +
                                               " frames (is the time scale near 0? use frames)");
-                    world_.RunFrame(dt_);
+                    RunFrame(dt_);
                 }
                 return true;
             },
@@ -234,13 +263,13 @@ bool ScriptRunner::Execute(const Command& c) {
                 // A flat shape is touched where a finger would land on it, so a copy lying
                 // over it takes the touch; anything else is touched straight on.
                 engine::GameObject* touched =
-                    engine::TouchPicker::AtCentreOf(world_, *go, kTouchScreen);
+                    t.exactly ? go : engine::TouchPicker::AtCentreOf(world_, *go, kTouchScreen);
                 world_.input().QueueTouch(touched ? *touched : *go);
                 return true;
             },
             [&](const Key& k) {
-                if (k.action != KeyAction::Up) world_.input().QueueKey(k.name, true);
-                if (k.action != KeyAction::Down) world_.input().QueueKey(k.name, false);
+                if (k.action != KeyAction::Up) QueueKey(k.name, true);
+                if (k.action != KeyAction::Down) QueueKey(k.name, false);
                 return true;
             },
             [&](const Move& m) {
@@ -257,7 +286,7 @@ bool ScriptRunner::Execute(const Command& c) {
                 return true;
             },
             [&](const Brake& b) {
-                world_.input().QueueKey("Space", b.on);
+                QueueKey("Space", b.on);
                 return true;
             },
             [&](const Place& p) {
@@ -481,6 +510,56 @@ bool ScriptRunner::Execute(const Command& c) {
                                       (marked_ ? " since the mark" : "") +
                                       "; asked for: " + (asked.empty() ? "none" : asked));
             },
+            [&](const Frame& f) {
+                if (!quit_) RunFrame(f.seconds);
+                return true;
+            },
+            [&](const PointerAt& p) {
+                world_.input().SetPointer(p.position);
+                return true;
+            },
+            [&](const PointerPress&) {
+                world_.input().QueuePointerPress();
+                return true;
+            },
+            [&](const Drag& d) {
+                world_.input().QueuePointerDrag(d.amount);
+                return true;
+            },
+            [&](const Stick& st) {
+                auto* go = Resolve(st.target, line);
+                if (!go) return false;
+                auto* stick = go->GetComponent<engine::Joystick>();
+                if (!stick) return Fail(line, FormatTarget(st.target) + " has no engine::Joystick");
+                // Let go, the knob comes back even while frozen, as a lifted finger's does.
+                if (st.knob == glm::vec2(0.0f))
+                    stick->Recenter();
+                else
+                    stick->Drag(st.knob);
+                return true;
+            },
+            [&](const ScreenSize& s) {
+                auto* screen = world_.Service<engine::Screen>();
+                if (!screen) return Fail(line, "no screen");
+                screen->SetWindowSize(s.width, s.height);
+                return true;
+            },
+            [&](const AdvertWait& a) {
+                engine::HouseAds* ads = CoveringAdvert(line, "advert wait");
+                if (ads) ads->PassRealTime(a.seconds);
+                return ads != nullptr;
+            },
+            [&](const AdvertClose&) {
+                engine::HouseAds* ads = CoveringAdvert(line, "advert close");
+                if (ads && !ads->Close())
+                    return Fail(line, "advert close: the advert shows no close button yet");
+                return ads != nullptr;
+            },
+            // The runner's caller starts the run from these (RecordingStart).
+            [](const StartScene&) { return true; },
+            [](const StartAds&) { return true; },
+            [](const StartSeed&) { return true; },
+            [](const StartStore&) { return true; },
         },
         c.body);
 }

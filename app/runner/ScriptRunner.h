@@ -11,6 +11,7 @@
 
 #include "app/runner/Script.h"
 #include "engine/core/World.h"
+#include "engine/kits/ads/HouseAds.h"
 #include "engine/kits/ads/ScriptedAds.h"
 #include "engine/store/KeyValueStore.h"
 
@@ -31,15 +32,30 @@ class ScriptRunner {
     using PressCheck = std::function<std::string(const engine::GameObject&)>;
     void SetPressCheck(PressCheck check) { pressCheck_ = std::move(check); }
     double dt() const { return dt_; }
+    // Runs each frame instead of the world's RunFrame: the window player plays a script
+    // on its own clock, a frame of real time each, and the frame's length is its own.
+    using FrameRunner = std::function<void(double dt)>;
+    void SetFrameRunner(FrameRunner run) { frameRunner_ = std::move(run); }
+    // Takes the script's keys instead of the input: the window types them on its keyboard,
+    // so they do what a player's keys do there (W A S D walk, F9 records).
+    using KeyRouter = std::function<void(const std::string& key, bool down)>;
+    void SetKeyRouter(KeyRouter route) { keyRouter_ = std::move(route); }
     // The game asked to quit: the frame that asked ends, then no command or frame runs.
     void RequestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
+
+    // The object a target names in the world now, or null.
+    static engine::GameObject* Find(engine::World& world, const Target& t);
 
     // A wait never runs more frames than this (the time scale can all but stop time).
     static constexpr std::int64_t kMaxWaitFrames = 1'000'000;
 
   private:
     bool Execute(const Command& c);
+    void RunFrame(double dt);
+    void QueueKey(const std::string& key, bool down);
+    // The house advert that holds the world now; fails the script without one.
+    engine::HouseAds* CoveringAdvert(int line, const char* command);
     // Resolve fails the script when no object answers the target; Find only looks.
     engine::GameObject* Resolve(const Target& t, int line);
     engine::GameObject* Find(const Target& t) const;
@@ -60,6 +76,8 @@ class ScriptRunner {
     double dt_;
     std::string failure_;
     PressCheck pressCheck_;
+    FrameRunner frameRunner_;
+    KeyRouter keyRouter_;
     bool quit_ = false;
     // Where `log mark` was: a count of log lines and of advert requests.
     std::size_t markLines_ = 0;

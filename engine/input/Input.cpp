@@ -23,11 +23,13 @@ bool Input::IsMenuKey(const std::string& key) {
 void Input::QueueTouch(GameObject& target) {
     touches_.emplace_back(&target);
     pendingPress_ = true;
+    if (observer_) observer_->OnTouch(target);
 }
 
 void Input::QueuePress(GameObject& target) {
     presses_.emplace_back(&target);
     pendingPress_ = true;
+    if (observer_) observer_->OnPress(target);
 }
 
 void Input::BeginFrame() {

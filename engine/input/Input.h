@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Ref.h"
+#include "engine/input/InputObserver.h"
 
 namespace engine {
 
@@ -32,23 +33,35 @@ class Input {
     // frame in tenths of a screen pixel's worth (kMouseAxisPerPixel per pixel).
     float GetAxis(const std::string& axis) const;
     static constexpr float kMouseAxisPerPixel = 0.1f;
-    void SetAxis(const std::string& axis, float value) { axes_[axis] = value; }
+    void SetAxis(const std::string& axis, float value) {
+        axes_[axis] = value;
+        if (observer_) observer_->OnAxis(axis, value);
+    }
 
     glm::vec2 pointerPosition() const { return pointer_; }
-    void SetPointer(glm::vec2 p) { pointer_ = p; }
+    void SetPointer(glm::vec2 p) {
+        pointer_ = p;
+        if (observer_) observer_->OnPointer(p);
+    }
     // How far the pointer moved since the last frame began, in screen pixels.
     glm::vec2 pointerDelta() const { return delta_; }
     // A primary-button press or a touch began this frame (a pressed UI button included).
     bool pointerPressed() const { return pressedThisFrame_; }
     // Queued for the next frame.
-    void QueuePointerPress() { pendingPress_ = true; }
+    void QueuePointerPress() {
+        pendingPress_ = true;
+        if (observer_) observer_->OnPointerPress();
+    }
     // How far a pointer was dragged over the screen's free area this frame (a press that no
     // UI element took, or the mouse with its right button held), in screen heights: x to
     // the right, y up. What turns a view by hand.
     // A look drag is play input too, so a popup holds it back like the stick.
     glm::vec2 pointerDrag() const { return gameplayBlocked_ ? glm::vec2(0.0f) : drag_; }
     // Queued for the next frame; several drags between two frames add up.
-    void QueuePointerDrag(glm::vec2 screenHeights) { pendingDrag_ += screenHeights; }
+    void QueuePointerDrag(glm::vec2 screenHeights) {
+        pendingDrag_ += screenHeights;
+        if (observer_) observer_->OnPointerDrag(screenHeights);
+    }
     // -1 while only `negative` is held, 1 while only `positive` is, else 0.
     float KeyAxis(const std::string& negative, const std::string& positive) const {
         return (GetKey(positive) ? 1.0f : 0.0f) - (GetKey(negative) ? 1.0f : 0.0f);
@@ -67,11 +80,17 @@ class Input {
     static bool IsMenuKey(const std::string& key);
 
     // Queued for the next frame.
-    void QueueKey(const std::string& key, bool down) { keyEvents_.push_back({key, down}); }
+    void QueueKey(const std::string& key, bool down) {
+        keyEvents_.push_back({key, down});
+        if (observer_) observer_->OnKey(key, down);
+    }
     // A touch on an object's collider, as the hit test of a real touch would find it.
     void QueueTouch(GameObject& target);
     // A press on a UI button's object.
     void QueuePress(GameObject& target);
+
+    // Told of every input above as it arrives; null: nobody. The observer outlives its use.
+    void SetObserver(InputObserver* observer) { observer_ = observer; }
 
     // Called by the world at the start of a frame.
     void BeginFrame();
@@ -95,6 +114,7 @@ class Input {
     glm::vec2 drag_{0.0f}, pendingDrag_{0.0f};
     bool touchSimulation_ = false;
     bool gameplayBlocked_ = false;
+    InputObserver* observer_ = nullptr;
 };
 
 }  // namespace engine

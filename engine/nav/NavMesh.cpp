@@ -72,6 +72,41 @@ bool NavMesh::NearestPoint(const glm::vec3& p, glm::vec3& out, const glm::vec3& 
     return NearestPoly(*query_, crowd_->getFilter(0), p, reach, out) != 0;
 }
 
+std::vector<glm::vec3> NavMesh::FindPath(const glm::vec3& from, const glm::vec3& to,
+                                         bool* partial) const {
+    // Walks across the whole town stay far below this many polygons.
+    constexpr int kMaxPolys = 512;
+    if (partial) *partial = false;
+    const dtQueryFilter* filter = crowd_->getFilter(0);
+    glm::vec3 start, end;
+    const dtPolyRef startRef = NearestPoly(*query_, filter, from, kReach, start);
+    const dtPolyRef endRef = NearestPoly(*query_, filter, to, kReach, end);
+    if (!startRef || !endRef) return {};
+    std::vector<dtPolyRef> polys(kMaxPolys);
+    int polyCount = 0;
+    const dtStatus status = query_->findPath(startRef, endRef, &start.x, &end.x, filter,
+                                             polys.data(), &polyCount, kMaxPolys);
+    if (dtStatusFailed(status) || polyCount == 0) return {};
+    // A path that ends short stops at the polygon nearest the target: end on it.
+    glm::vec3 last = end;
+    if (polys[static_cast<std::size_t>(polyCount - 1)] != endRef) {
+        if (partial) *partial = true;
+        query_->closestPointOnPoly(polys[static_cast<std::size_t>(polyCount - 1)], &end.x, &last.x,
+                                   nullptr);
+    }
+    std::vector<float> corners(kMaxPolys * 3);
+    int cornerCount = 0;
+    if (dtStatusFailed(query_->findStraightPath(&start.x, &last.x, polys.data(), polyCount,
+                                                corners.data(), nullptr, nullptr, &cornerCount,
+                                                kMaxPolys)))
+        return {};
+    std::vector<glm::vec3> path;
+    path.reserve(static_cast<std::size_t>(cornerCount));
+    for (int i = 0; i < cornerCount; ++i)
+        path.push_back(Vec(&corners[static_cast<std::size_t>(i) * 3]));
+    return path;
+}
+
 int NavMesh::polygonCount() const {
     int n = 0;
     const dtNavMesh& m = *mesh_;

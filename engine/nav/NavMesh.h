@@ -50,6 +50,12 @@ class NavMesh {
     // The nearest point of the mesh within `reach` of p.
     bool NearestPoint(const glm::vec3& p, glm::vec3& out, const glm::vec3& reach = kReach) const;
     int polygonCount() const;
+    // The corners of the shortest walk over the mesh from `from` to `to` (each within
+    // kReach of it): the first is the start, the last the end, or the reachable point
+    // nearest to `to` when it cannot be reached (then *partial is set). Empty when either
+    // end is off the mesh.
+    std::vector<glm::vec3> FindPath(const glm::vec3& from, const glm::vec3& to,
+                                    bool* partial = nullptr) const;
     // Every walkable polygon as triangles (three points each), raised by `lift`.
     std::vector<glm::vec3> Triangles(float lift = 0.0f) const;
     // The polygons' outlines as line segments (two points each), raised by `lift`.

@@ -87,8 +87,9 @@ TEST(CliTest, RefusesWhatTheWindowCannotDo) {
         const char* error;
     };
     for (const Case& c : {
-             Case{{"--script", script}, "--script, --dt and --fail-on-error need --headless"},
-             Case{{"--dt", "0.01"}, "need --headless or --screenshot"},
+             Case{{"--headless", "--record", "out.txt"}, "--record records play in the window"},
+             Case{{"--screenshot", "a.png", "--record", "out.txt"}, "drop --headless and"},
+             Case{{"--dt", "0.01"}, "--dt and --fail-on-error need --headless or --screenshot"},
              Case{{"--fail-on-error"}, "need --headless or --screenshot"},
              Case{{"--size", "640x480"}, "--size is the size of a --screenshot"},
              Case{{"--show-navmesh"}, "--show-navmesh draws over a --screenshot"},
@@ -124,6 +125,58 @@ TEST(CliTest, RefusesWhatTheWindowCannotDo) {
     CliRun bare = Call({}, Cli::Player{});
     EXPECT_EQ(bare.status, 2);
     EXPECT_NE(bare.err.find("--headless"), std::string::npos);
+}
+
+TEST(CliTest, TheWindowPlaysAScriptAndRecords) {
+    FakePlayer fake;
+    const auto dir = std::filesystem::temp_directory_path();
+    const std::string script = (dir / "cli_window_script.txt").string();
+    std::ofstream(script) << "key tap E\nframes 2\n";
+    CliRun r = Call({"--memory-store", "--script", script, "--record", "out.txt"}, fake.Hooks());
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(fake.windows, 1);
+    EXPECT_EQ(fake.request.scriptName, script);
+    EXPECT_EQ(fake.request.script.size(), 2u);
+    EXPECT_EQ(fake.request.record, "out.txt");
+
+    // A script with an error never opens the window.
+    std::ofstream(script) << "frames x\n";
+    r = Call({"--memory-store", "--script", script}, fake.Hooks());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("cli_window_script.txt:1:8: N must be a whole number"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(fake.windows, 1);
+    std::filesystem::remove(script);
+}
+
+// A recording starts where the recorded run began, whatever the store on this machine
+// holds, and refuses a command line that names another start.
+TEST(CliTest, ARecordingPlaysFromItsOwnStart) {
+    FakePlayer fake;
+    const std::string script =
+        (std::filesystem::temp_directory_path() / "cli_recording.txt").string();
+    std::ofstream(script)
+        << "start scene levelselecion\nstart ads off\nstart store replay_test 3\n"
+           "frame 0.0083\nexpect scene levelselecion\nexpect store replay_test 3\n";
+    CliRun r = Call({"--headless", "--script", script}, fake.Hooks());
+    EXPECT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_NE(r.out.find("ran 1 frame(s), game time 0.0083 s, scene \"levelselecion\""),
+              std::string::npos)
+        << r.out;
+
+    for (const std::vector<std::string>& extra : {std::vector<std::string>{"--scene", "Menu"},
+                                                  {"--memory-store"},
+                                                  {"--ads", "house"},
+                                                  {"--store", "/tmp/elsewhere.sqlite"}}) {
+        std::vector<std::string> args = {"--headless", "--script", script};
+        args.insert(args.end(), extra.begin(), extra.end());
+        r = Call(args, fake.Hooks());
+        EXPECT_EQ(r.status, 2) << extra[0];
+        EXPECT_NE(r.err.find("is a recording: it names its own scene, store and adverts"),
+                  std::string::npos)
+            << r.err;
+    }
+    std::filesystem::remove(script);
 }
 
 TEST(CliTest, AScreenshotPlaysLikeTheHeadlessRunnerThenDraws) {

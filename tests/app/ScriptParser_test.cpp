@@ -142,6 +142,28 @@ const std::vector<GoodCase> kGoodCases = {
     {"ads complete", AdsComplete{}},
     {"expect ad interstitial 1", ExpectAd{AdKind::Interstitial, 1}},
     {"expect ad rewarded 0", ExpectAd{AdKind::Rewarded, 0}},
+    // The steps of a recorded run.
+    {"frame 0.0083", Frame{0.0083}},
+    {"frame 1", Frame{1.0}},
+    {"frame 0.016666666666666666", Frame{1.0 / 60.0}},
+    {"pointer at 640.5 -12", PointerAt{{640.5f, -12.0f}}},
+    {"pointer press", PointerPress{}},
+    {"drag -0.0123 0.5", Drag{{-0.0123f, 0.5f}}},
+    {"drag 0 0", Drag{{0.0f, 0.0f}}},
+    {"touch @CP exactly", Touch{T("CP"), true}},
+    {"touch exactly", Touch{P({"exactly"}), false}},
+    {"advert wait 0.25", AdvertWait{0.25}},
+    {"screen 2560 1440", ScreenSize{2560, 1440}},
+    {"stick HUD/Joystick -60 12.5", Stick{P({"HUD", "Joystick"}), {-60.0f, 12.5f}}},
+    {"advert close", AdvertClose{}},
+    {"start scene levelselecion", StartScene{"levelselecion"}},
+    {"start scene \"Level 2\"", StartScene{"Level 2"}},
+    {"start ads house", StartAds{true}},
+    {"start ads off", StartAds{false}},
+    {"start seed 18446744073709551615", StartSeed{18446744073709551615u}},
+    {"start store music_volume 0.7", StartStore{"music_volume", 0.7f}},
+    {"start store key 3", StartStore{"key", 3}},
+    {"start store name \"Ana Maria\"", StartStore{"name", std::string("Ana Maria")}},
     // Layout around a command.
     {"frames 5 # five frames", Frames{5}},
     {"frames 5 #five", Frames{5}},
@@ -178,7 +200,8 @@ struct BadCase {
 
 const std::vector<BadCase> kBadCases = {
     // Command names.
-    {"fram 10", "1:1", "unknown command 'fram'; did you mean 'frames'?"},
+    {"fram 10", "1:1", "unknown command 'fram'; did you mean 'frame'?"},
+    {"framess 10", "1:1", "unknown command 'framess'; did you mean 'frames'?"},
     {"Frames 10", "1:1", "did you mean 'frames'?"},
     {"exepct log x", "1:1", "did you mean 'expect'?"},
     {"\"frames\" 1", "1:1", "expected a command, found \"frames\""},
@@ -344,6 +367,30 @@ const std::vector<BadCase> kBadCases = {
     {"expect ad banner 0", "1:11", "expected interstitial or rewarded, not 'banner'"},
     {"expect ad rewarded", "1:19", "missing PLACEMENT"},
     {"expect result 3", "1:15", "expect result checks the last call: no call comes before"},
+    // The steps of a recorded run.
+    {"frame", "1:6", "missing S (usage: frame S)"},
+    {"frame 0", "1:7", "S must be a number more than 0"},
+    {"frame -0.02", "1:7", "more than 0"},
+    {"frame 0.02 2", "1:12", "unexpected '2'"},
+    {"pointer", "1:8", "missing what follows 'pointer' (pointer takes: at, press)"},
+    {"pointer at 1", "1:13", "missing Y (usage: pointer at X Y)"},
+    {"pointer at x 1", "1:12", "X must be a number, not 'x'"},
+    {"pointer press 1", "1:15", "unexpected '1'"},
+    {"drag 0.1", "1:9", "missing DY (usage: drag DX DY)"},
+    {"drag 1e3 0", "1:6", "DX must be a number"},
+    {"touch @CP exact", "1:11", "unexpected 'exact'"},
+    {"advert wait 0", "1:13", "S must be a number more than 0"},
+    {"stick HUD/Joystick 1", "1:21", "missing Y (usage: stick TARGET X Y)"},
+    {"stick 1 2", "1:10", "missing Y"},
+    {"screen 1280", "1:12", "missing H (usage: screen W H)"},
+    {"screen 1280.5 720", "1:8", "W must be a whole number"},
+    {"advert", "1:7", "missing what follows 'advert' (advert takes: wait, close)"},
+    {"advert close now", "1:14", "unexpected 'now'"},
+    {"start", "1:6", "missing what follows 'start'"},
+    {"start scene", "1:12", "missing NAME"},
+    {"start ads scripted", "1:11", "expected house or off, not 'scripted'"},
+    {"start seed -1", "1:12", "N must be 0 or more"},
+    {"start store key", "1:16", "missing VALUE"},
 };
 
 TEST(ScriptParserTest, BadLinesReportPositionAndCause) {
@@ -476,7 +523,7 @@ TEST(ScriptParserTest, CommandsListsEveryRowOnce) {
         EXPECT_TRUE(names.insert(info.name).second) << info.name;
         EXPECT_THAT(std::string(info.usage), StartsWith(std::string(info.name)));
     }
-    EXPECT_EQ(names.size(), 39u);
+    EXPECT_EQ(names.size(), 51u);
 }
 
 class ScriptFileTest : public ::testing::Test {

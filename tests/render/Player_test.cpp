@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include <SDL.h>
@@ -337,6 +338,19 @@ TEST(KeyNamesTest, EveryKeyAScriptNamesIsAKeyOfTheKeyboard) {
         EXPECT_TRUE(produced.count(std::string(name))) << name;
 }
 
+// A script played in the window types its keys: each name has a key that gives it first.
+TEST(KeyNamesTest, EveryNameHasTheKeyThatTypesIt) {
+    for (std::string_view name : runner::ScriptArgs::KeyNames()) {
+        const SDL_Keycode key = KeyNames::KeyOf(std::string(name));
+        ASSERT_NE(key, SDLK_UNKNOWN) << name;
+        const std::vector<std::string> names = KeyNames::Names(key);
+        ASSERT_FALSE(names.empty()) << name;
+        EXPECT_EQ(names.front(), name);
+    }
+    for (const char* unknown : {"", "F0", "F13", "F1x", "a", "Esc"})
+        EXPECT_EQ(KeyNames::KeyOf(unknown), SDLK_UNKNOWN) << unknown;
+}
+
 TEST(KeyNamesTest, WasdIsTheAxesAndTheArrowsAreNot) {
     struct Case {
         SDL_Scancode key;
@@ -461,6 +475,25 @@ TEST(WindowPlayerTest, PlaysFramesInAWindowAndQuits) {
     EXPECT_NE(run.output.find("played 30 frame(s), scene \"splash\""), std::string::npos)
         << run.output;
     EXPECT_EQ(run.output.find("error:"), std::string::npos) << run.output;
+}
+
+// A run that asked to be recorded does not start when its recording cannot be written.
+TEST(WindowPlayerTest, ARecordingThatCannotBeWrittenIsRefusedBeforeThePlay) {
+    const std::filesystem::path homeday = Homeday();
+    ASSERT_TRUE(std::filesystem::exists(homeday)) << "build the homeday target: " << homeday;
+    const std::filesystem::path plain =
+        std::filesystem::temp_directory_path() / "homeday_record_plain_file";
+    std::ofstream(plain) << "x";
+    ProgramRun run =
+        RunShell("SDL_AUDIODRIVER=dummy " + homeday.string() +
+                 " --memory-store --frames 30 --record " + (plain / "run.txt").string());
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("Recording failed: cannot make the folder " + plain.string()),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("homeday: cannot record the run"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("played "), std::string::npos) << run.output;
+    std::filesystem::remove(plain);
 }
 
 }  // namespace

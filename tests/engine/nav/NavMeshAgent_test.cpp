@@ -226,6 +226,37 @@ TEST(NavMeshAgentTest, AnUnreachableGoalTakesItAsNearAsTheWallLetsIt) {
     EXPECT_LT(a.remainingDistance(), 0.5f);
 }
 
+TEST(NavMeshPathTest, APathTurnsRoundAWallsEndAndEndsShortOfWhatCannotBeReached) {
+    TestWorld w;
+    NavFloor floor(w.world());
+    // A wall across the floor with a gap at its north end, beside a closed pen.
+    floor.Box("Wall", {0.0f, 1.5f, -2.0f}, {0.4f, 3.0f, 16.0f});
+    floor.Box("PenN", {6.0f, 1.5f, -5.0f}, {4.0f, 3.0f, 0.4f});
+    floor.Box("PenS", {6.0f, 1.5f, -9.0f}, {4.0f, 3.0f, 0.4f});
+    floor.Box("PenW", {4.0f, 1.5f, -7.0f}, {0.4f, 3.0f, 4.0f});
+    floor.Box("PenE", {8.0f, 1.5f, -7.0f}, {0.4f, 3.0f, 4.0f});
+    engine::NavMesh& mesh = *floor.Build().navMesh();
+
+    bool partial = true;
+    const std::vector<glm::vec3> round =
+        mesh.FindPath({-4.0f, 0.0f, 0.0f}, {4.0f, 0.0f, 0.0f}, &partial);
+    ASSERT_GE(round.size(), 3u);
+    EXPECT_FALSE(partial);
+    EXPECT_LT(glm::distance(round.front(), glm::vec3(-4.0f, 0.0f, 0.0f)), 0.1f);
+    EXPECT_LT(glm::distance(round.back(), glm::vec3(4.0f, 0.0f, 0.0f)), 0.1f);
+    // Every corner between goes round the wall's north end.
+    for (std::size_t i = 1; i + 1 < round.size(); ++i)
+        EXPECT_GT(round[i].z, 5.5f) << "corner " << i;
+
+    const std::vector<glm::vec3> pen =
+        mesh.FindPath({-4.0f, 0.0f, 0.0f}, {6.0f, 0.0f, -7.0f}, &partial);
+    ASSERT_FALSE(pen.empty());
+    EXPECT_TRUE(partial);
+    EXPECT_GT(glm::distance(pen.back(), glm::vec3(6.0f, 0.0f, -7.0f)), 1.5f);
+
+    EXPECT_TRUE(mesh.FindPath({-4.0f, 0.0f, 0.0f}, {100.0f, 0.0f, 0.0f}).empty()) << "off the mesh";
+}
+
 TEST(NavMeshAgentTest, AnObjectMovedByTheGameWalksOnFromWhereItWasPut) {
     TestWorld w;
     NavFloor floor(w.world());
