@@ -4,27 +4,62 @@
 // - BM_LevelFrame/N: World::RunFrame(0.02) in level N, headless.
 // - BM_LevelFrameWalkingIntoWall/N: the same while the stick is held toward a wall the
 //   player has walked into, so the character controller is blocked every frame.
+// N runs over every level the level chooser of scene "1" lists (its `lvls`), so a level
+// added to the scene is measured without touching this program.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/runner/Game.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/KeyValueStore.h"
+#include "frontend/lvl.h"
 
 namespace {
 
 constexpr double kDt = 0.02;
 
-std::unique_ptr<runner::Game> StartLevel(int level, std::string& error) {
+runner::Game::Options HeadlessOptions() {
     runner::Game::Options options;
     options.memoryStore = true;
     options.handDrivenClock = true;
     options.ads = runner::Game::Options::Ads::Off;
-    auto game = std::make_unique<runner::Game>(options);
+    return options;
+}
+
+// The root objects of the levels, in the chooser's order (level n at index n - 1), read
+// from a build of scene "1" that never goes live.
+std::vector<std::string> ChooserLevels() {
+    runner::Game game(HeadlessOptions());
+    game.world().log().SetCapture(true);
+    auto result = game.world().scenes().builder().BuildScene("1");
+    std::vector<std::string> names;
+    if (!result.scene) return names;
+    std::function<const frontend::lvl*(const engine::GameObject&)> find =
+        [&](const engine::GameObject& g) -> const frontend::lvl* {
+        if (const auto* chooser = g.GetComponent<frontend::lvl>()) return chooser;
+        for (const auto& child : g.children())
+            if (const auto* chooser = find(*child)) return chooser;
+        return nullptr;
+    };
+    for (const auto& root : result.scene->roots())
+        if (const frontend::lvl* chooser = find(*root)) {
+            for (const auto& level : chooser->lvls)
+                names.push_back(level ? level->name() : std::string());
+            break;
+        }
+    return names;
+}
+
+std::unique_ptr<runner::Game> StartLevel(int level, std::string& error) {
+    auto game = std::make_unique<runner::Game>(HeadlessOptions());
     engine::World& world = game->world();
     world.log().SetCapture(true);
     game->store().SetInt("key", level);
@@ -32,8 +67,13 @@ std::unique_ptr<runner::Game> StartLevel(int level, std::string& error) {
         error = "scene 1 did not load";
         return nullptr;
     }
-    const std::string button =
-        "Level" + std::to_string(level) + "/GameManager/PopCanvas/StartOKButton";
+    static const std::vector<std::string> levels = ChooserLevels();
+    const auto index = static_cast<std::size_t>(level - 1);
+    if (level < 1 || index >= levels.size() || levels[index].empty()) {
+        error = "the level chooser lists no level " + std::to_string(level);
+        return nullptr;
+    }
+    const std::string button = levels[index] + "/GameManager/PopCanvas/StartOKButton";
     // The level-start sequence (and a level's cutscene) ends in the start button.
     for (int i = 0; i < 3000; ++i) {
         world.RunFrame(kDt);
@@ -74,7 +114,6 @@ std::unique_ptr<runner::Game> StartOrSkip(benchmark::State& state) {
 void BM_LevelFrame(benchmark::State& state) {
     if (auto game = StartOrSkip(state)) RunFrames(state, *game);
 }
-BENCHMARK(BM_LevelFrame)->DenseRange(1, 5)->Unit(benchmark::kMicrosecond);
 
 void BM_LevelFrameWalkingIntoWall(benchmark::State& state) {
     auto game = StartOrSkip(state);
@@ -86,8 +125,23 @@ void BM_LevelFrameWalkingIntoWall(benchmark::State& state) {
         world.RunFrame(kDt);
     RunFrames(state, *game);
 }
-BENCHMARK(BM_LevelFrameWalkingIntoWall)->DenseRange(1, 5)->Unit(benchmark::kMicrosecond);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const int levels = static_cast<int>(ChooserLevels().size());
+    if (levels == 0) {
+        std::fprintf(stderr, "scene 1 has no level chooser with levels\n");
+        return 1;
+    }
+    benchmark::RegisterBenchmark("BM_LevelFrame", BM_LevelFrame)
+        ->DenseRange(1, levels)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_LevelFrameWalkingIntoWall", BM_LevelFrameWalkingIntoWall)
+        ->DenseRange(1, levels)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -26,6 +26,7 @@ enum HookMask : std::uint8_t {
 
 class Component : public Object {
   public:
+    Component() : Object(Kind::Component) {}
     ~Component() override = default;
 
     GameObject& gameObject() const { return *gameObject_; }

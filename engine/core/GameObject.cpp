@@ -9,7 +9,8 @@
 
 namespace engine {
 
-GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {
+GameObject::GameObject(World& world, std::string name)
+    : Object(Kind::GameObject), world_(&world), name_(std::move(name)) {
     transform_ = static_cast<Transform*>(
         Attach(std::make_unique<Transform>(), world.registry().Find(typeid(Transform)), kHookNone));
 }
@@ -27,8 +28,14 @@ bool GameObject::activeInHierarchy() const {
     return true;
 }
 
+void GameObject::setTag(std::string t) {
+    tag_ = std::move(t);
+    world_->NoteHierarchyChange();
+}
+
 void GameObject::SetActive(bool on) {
     if (activeSelf_ == on) return;
+    world_->NoteHierarchyChange();
     bool wasActive = activeInHierarchy();
     activeSelf_ = on;
     bool live = scene_ && scene_->live();
@@ -81,6 +88,7 @@ void GameObject::SetSiblingIndex(int index) {
     auto& list = parent_ ? parent_->children_ : scene_->roots_;
     int from = GetSiblingIndex();
     if (from < 0) return;
+    world_->NoteHierarchyChange();
     int to = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
     auto owned = std::move(list[static_cast<std::size_t>(from)]);
     list.erase(list.begin() + from);
@@ -103,6 +111,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
     for (GameObject* g = newParent; g; g = g->parent_)
         if (g == this) return;  // would make a cycle
+    world_->NoteHierarchyChange();
     bool wasActive = activeInHierarchy();
     glm::vec3 pos = transform_->position();
     glm::quat rot = transform_->rotation();

@@ -71,6 +71,7 @@ GameObject& World::CreateGameObject(std::string name, GameObject* parent) {
 }
 
 GameObject& World::AddBuilt(std::unique_ptr<GameObject> go, GameObject* parent) {
+    NoteHierarchyChange();
     GameObject* raw = go.get();
     if (parent) {
         raw->parent_ = parent;
@@ -94,11 +95,13 @@ void World::DontDestroyOnLoad(GameObject& go) {
         return;
     }
     if (go.scene_ == persistent_.get() || !go.scene_) return;
+    NoteHierarchyChange();
     persistent_->AddRoot(go.scene_->RemoveRoot(go));
 }
 
 void World::AdoptScene(std::unique_ptr<Scene> scene) {
     ClearScene(*active_);
+    NoteHierarchyChange();
     active_ = std::move(scene);
     active_->live_ = true;
     // Roots are walked by index: an Awake may add roots to the new scene.
@@ -193,18 +196,17 @@ void World::BecameInactive(Component& c) {
 
 void World::RunStarts() {
     while (!pendingStart_.empty()) {
-        std::vector<Ref<Component>> batch = std::move(pendingStart_);
-        pendingStart_.clear();
+        std::vector<Ref<Component>> batch;
+        batch.swap(pendingStart_);
         // Sorted by keys taken once: comparing through the references reached every
         // component at each comparison. Serials are unique, so the order is total; the
         // components already gone start never and go last.
-        struct Key {
-            bool gone;
-            int order;
-            std::uint64_t serial;
-            std::size_t at;
-        };
+        using Key = StartKey;
+        // Both buffers are kept for the next batch: freeing buffers this large makes glibc
+        // sweep its free lists whole, a tenth of the cost of removing thousands of objects.
         std::vector<Key> keys;
+        keys.swap(startKeys_);
+        keys.clear();
         keys.reserve(batch.size());
         for (std::size_t i = 0; i < batch.size(); ++i) {
             const Component* c = batch[i].Get();
@@ -230,6 +232,9 @@ void World::RunStarts() {
                 log_, [&] { return Where(*c, "Start"); }, [&] { c->Start(); });
             if (ref && c->live_) AddToLists(*c);
         }
+        batch.clear();
+        if (pendingStart_.empty()) pendingStart_.swap(batch);
+        startKeys_.swap(keys);
     }
 }
 
@@ -354,7 +359,7 @@ void World::Destroy(GameObject& go, float delay) {
 }
 
 void World::Destroy(Component& c, float delay) {
-    if (dynamic_cast<Transform*>(&c)) {
+    if (&c == &c.gameObject().transform()) {
         log_.Error("Can't remove Transform: remove the object '" + c.gameObject().Path() +
                    "' instead");
         return;
@@ -374,23 +379,28 @@ void World::ProcessDestroys() {
         if (delayedDestroys_[i].due <= now + 1e-9) {
             Object* target = delayedDestroys_[i].target.Get();
             delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<long>(i));
-            if (auto* go = dynamic_cast<GameObject*>(target)) Destroy(*go);
-            if (auto* c = dynamic_cast<Component*>(target)) Destroy(*c);
+            if (target && target->kind() == Object::Kind::GameObject)
+                Destroy(*static_cast<GameObject*>(target));
+            else if (target && target->kind() == Object::Kind::Component)
+                Destroy(*static_cast<Component*>(target));
         } else {
             ++i;
         }
     }
     // OnDestroy may remove more objects; those go in this same pass.
     while (!destroyQueue_.empty()) {
-        auto queue = std::move(destroyQueue_);
-        destroyQueue_.clear();
+        std::vector<Ref<Object>> queue;
+        queue.swap(destroyQueue_);
         for (auto& ref : queue) {
             Object* target = ref.Get();
-            if (auto* go = dynamic_cast<GameObject*>(target))
-                DestroyNow(*go);
-            else if (auto* c = dynamic_cast<Component*>(target))
-                DestroyNow(*c);
+            if (!target) continue;
+            if (target->kind() == Object::Kind::GameObject)
+                DestroyNow(*static_cast<GameObject*>(target));
+            else if (target->kind() == Object::Kind::Component)
+                DestroyNow(*static_cast<Component*>(target));
         }
+        queue.clear();
+        if (destroyQueue_.empty()) destroyQueue_.swap(queue);
     }
     FreePending();
 }
@@ -425,6 +435,7 @@ void World::DestroyNow(GameObject& go) {
     // Freed in one sweep after the removal pass: erasing each object from its list on its
     // own would make removing many siblings quadratic.
     // The whole subtree goes with it: a child queued for removal on its own is skipped.
+    NoteHierarchyChange();
     std::function<void(GameObject&)> mark = [&](GameObject& g) {
         g.freeMarked_ = true;
         for (auto& child : g.children())
@@ -436,8 +447,8 @@ void World::DestroyNow(GameObject& go) {
 
 void World::FreePending() {
     if (pendingFree_.empty()) return;
-    std::vector<Ref<GameObject>> marked = std::move(pendingFree_);
-    pendingFree_.clear();
+    std::vector<Ref<GameObject>> marked;
+    marked.swap(pendingFree_);
     std::vector<GameObject*> parents;
     std::vector<Scene*> scenes;
     std::function<void(GameObject&)> quiet = [&](GameObject& g) {
@@ -471,6 +482,8 @@ void World::FreePending() {
         if (GameObject* parent = p.Get()) std::erase_if(parent->children_, marked_);
     for (Scene* s : scenes)
         std::erase_if(s->roots_, marked_);
+    marked.clear();
+    if (pendingFree_.empty()) pendingFree_.swap(marked);
 }
 
 void World::DestroyNow(Component& c) {
@@ -511,6 +524,16 @@ void World::ForEachLive(const std::function<bool(GameObject&)>& visit, bool incl
 }
 
 GameObject* World::FindWithTag(const std::string& tag) const {
+    // Components that look their target up every frame (an arrow toward the checkpoint)
+    // made this walk of the whole scene a tenth of a level's frame.
+    const std::uint64_t version = hierarchyVersion_.load(std::memory_order_relaxed);
+    if (version != tagAnswersVersion_) {
+        tagAnswers_.clear();
+        tagAnswersVersion_ = version;
+    }
+    auto [it, fresh] = tagAnswers_.try_emplace(tag);
+    // An answer that is gone (freed some way that did not say so) is looked up again.
+    if (!fresh && (!it->second.found || it->second.object)) return it->second.object.Get();
     GameObject* found = nullptr;
     ForEachLive(
         [&](GameObject& g) {
@@ -519,6 +542,7 @@ GameObject* World::FindWithTag(const std::string& tag) const {
             return false;
         },
         false);
+    it->second = {found, found != nullptr};
     return found;
 }
 

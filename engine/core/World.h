@@ -78,7 +78,7 @@ class World {
     void Destroy(GameObject& go, float delay = 0);
     void Destroy(Component& c, float delay = 0);
 
-    // Active objects only, in scene order.
+    // Active objects only, in scene order. Answers are kept until the hierarchy changes.
     GameObject* FindWithTag(const std::string& tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) const;
     // The first active and enabled component of that type, in scene order.
@@ -126,6 +126,9 @@ class World {
     void OnEnabledChanged(Component& c, bool on);
     // Atomic: scenes are built on a loader thread too.
     std::uint64_t NextSerial() { return ++serial_; }
+    // Anything that may change what a tag lookup finds: activity, tags, parents, sibling
+    // order, objects added or removed. Atomic for the loader thread's objects too.
+    void NoteHierarchyChange() { hierarchyVersion_.fetch_add(1, std::memory_order_relaxed); }
 
   private:
     void RunStarts();
@@ -158,6 +161,13 @@ class World {
     std::vector<WorldSystem*> systems_;
 
     std::vector<Ref<Component>> pendingStart_;
+    struct StartKey {
+        bool gone;
+        int order;
+        std::uint64_t serial;
+        std::size_t at;
+    };
+    std::vector<StartKey> startKeys_;
     std::vector<Component*> lists_[3];
     bool dirty_[3] = {false, false, false};
     std::vector<Ref<Object>> destroyQueue_;
@@ -168,6 +178,14 @@ class World {
     };
     std::vector<DelayedDestroy> delayedDestroys_;
     std::atomic<std::uint64_t> serial_{0};
+    std::atomic<std::uint64_t> hierarchyVersion_{0};
+    // FindWithTag's answers while the hierarchy stays as it was.
+    struct TagAnswer {
+        Ref<GameObject> object;
+        bool found = false;
+    };
+    mutable std::unordered_map<std::string, TagAnswer> tagAnswers_;
+    mutable std::uint64_t tagAnswersVersion_ = ~std::uint64_t{0};
 };
 
 }  // namespace engine

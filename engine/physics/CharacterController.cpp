@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -11,6 +12,9 @@ namespace engine {
 
 namespace {
 constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
+// A move shorter than this gets nowhere: a blocked controller stops trying there. The same
+// margin by which a lifted walk must beat a flat one to be taken.
+constexpr float kStuck = 1e-4f;
 }  // namespace
 
 struct CharacterController::Attempt {
@@ -52,8 +56,12 @@ std::uint8_t CharacterController::Move(const glm::vec3& motion) {
     for (int i = 0; i < strides; ++i) {
         Attempt a = Stride(pos, across / static_cast<float>(strides),
                            motion.y / static_cast<float>(strides));
+        // Blocked where it stands: the strides left would start from the same place and
+        // meet the same wall, sweep for sweep.
+        const bool stuck = (a.flags & Sides) && glm::length(a.pos - pos) < kStuck;
         pos = a.pos;
         flags |= a.flags;
+        if (stuck) break;
         // Grounded describes the end of the move.
         if (i + 1 < strides) flags &= static_cast<std::uint8_t>(~Below);
     }
@@ -69,8 +77,8 @@ CharacterController::Attempt CharacterController::Stride(const glm::vec3& from,
     if (!(flat.flags & Sides) || !(stepOffset > 0.0f) || vertical > 0.0f) return flat;
     // Blocked: try again lifted by the step height, and keep that if it got further and
     // came down on something no higher than a step that one can stand on.
-    Attempt lifted = Walk(from, across, vertical, stepOffset);
-    if (!(lifted.progress > flat.progress + 1e-4f)) return flat;
+    Attempt lifted = Walk(from, across, vertical, stepOffset, flat.progress + kStuck);
+    if (!(lifted.progress > flat.progress + kStuck)) return flat;
     if (!lifted.landed) return lifted;
     const float feet = from.y - physics_->CharacterSize(*this).y;
     if (lifted.landPoint.y - feet > stepOffset + 1e-3f) return flat;
@@ -79,7 +87,7 @@ CharacterController::Attempt CharacterController::Stride(const glm::vec3& from,
 
 CharacterController::Attempt CharacterController::Walk(const glm::vec3& from,
                                                        const glm::vec3& across, float vertical,
-                                                       float rise) const {
+                                                       float rise, float beat) const {
     PhysicsWorld& physics = *physics_;
     const float gap = std::max(skinWidth, 0.001f);
     Attempt a;
@@ -95,6 +103,11 @@ CharacterController::Attempt CharacterController::Walk(const glm::vec3& from,
         raised = hit.hit ? std::clamp(hit.distance - gap, 0.0f, up) : up;
         a.pos += kUp * raised;
         if (hit.hit && vertical > 0.0f) a.flags |= Above;
+        // A ceiling right above: the lifted walk would be the flat one again.
+        if (rise > 0.0f && raised < kStuck) {
+            a.progress = -std::numeric_limits<float>::infinity();
+            return a;
+        }
     }
 
     // Across, sliding along what it meets. Walls are taken as upright whatever their
@@ -124,6 +137,7 @@ CharacterController::Attempt CharacterController::Walk(const glm::vec3& from,
     }
     const float acrossLength = glm::length(across);
     if (acrossLength > 0.0f) a.progress = glm::dot(a.pos - level, across / acrossLength);
+    if (rise > 0.0f && !(a.progress > beat)) return a;
 
     // Down: undo the lift and take the downward part of the motion, stopping on ground.
     // The probe reaches a little further so that standing on ground counts as touching it.

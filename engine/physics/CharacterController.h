@@ -42,7 +42,10 @@ class CharacterController : public Collider {
   private:
     struct Attempt;
     Attempt Stride(const glm::vec3& from, const glm::vec3& across, float vertical) const;
-    Attempt Walk(const glm::vec3& from, const glm::vec3& across, float vertical, float rise) const;
+    // `beat`: how far a lifted walk must get along `across` to be of use; one that gets no
+    // further ends there, without the sweep that would bring it down.
+    Attempt Walk(const glm::vec3& from, const glm::vec3& across, float vertical, float rise,
+                 float beat = 0.0f) const;
     bool Footing(const Attempt& a, const glm::vec3& across) const;
 
     std::uint8_t flags_ = None;

@@ -100,6 +100,37 @@ bool Same(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
+// The local values along an object's chain up to an ancestor, as they were when its pose
+// was last composed. While each reads the same, bit for bit, the pose would come out the
+// same: comparing them costs a fraction of composing it again. A pose kept beside a watch
+// is set only together with a Note, so that the two always describe the same values.
+struct PoseWatch {
+    struct Link {
+        const Transform* transform;
+        Pose local;
+    };
+    std::vector<Link> links;
+
+    bool Changed(const GameObject& g, const GameObject* ancestor) const {
+        std::size_t i = 0;
+        for (const GameObject* a = &g; a && a != ancestor; a = a->parent(), ++i) {
+            if (i == links.size()) return true;
+            const Link& l = links[i];
+            const Transform& t = a->transform();
+            if (l.transform != &t || !Same(t.localPosition, l.local.position) ||
+                !Same(t.localRotation, l.local.rotation) || !Same(t.localScale, l.local.scale))
+                return true;
+        }
+        return i != links.size();
+    }
+
+    void Note(const GameObject& g, const GameObject* ancestor) {
+        links.clear();
+        for (const GameObject* a = &g; a && a != ancestor; a = a->parent())
+            links.push_back({&a->transform(), Local(*a)});
+    }
+};
+
 bool Under(const GameObject& g, const GameObject& root) {
     for (const GameObject* a = &g; a; a = a->parent())
         if (a == &root) return true;
@@ -165,6 +196,7 @@ struct ColliderEntry {
     glm::vec3 center{0.0f};
     // World pose; for a part, its pose in the body object's space.
     Pose pose;
+    PoseWatch watch;
     std::unique_ptr<btCollisionShape> btShape;
     // Only when it stands on its own (not a part).
     std::unique_ptr<btCollisionObject> btObject;
@@ -236,12 +268,70 @@ struct WheelRaycaster : btVehicleRaycaster {
     }
 };
 
+// Slower than this at each step for two seconds, a car falls asleep. Far below anything
+// a player sees move: a car rolling to a stop is not frozen on its way.
+constexpr float kVehicleRestSpeed = 0.01f;
+constexpr float kVehicleSleepAfter = 2.0f;
+
+// A car at rest sleeps (Bullet keeps a sleeping body still): its wheels cast no rays
+// meanwhile and keep the contacts of their last rays, as they still stand there. Rest is
+// judged here, on the velocity the step moved the body with: the one Bullet judges by
+// includes the wheels' push for the next step, which a car on its springs always has.
+struct SleepingVehicle : btRaycastVehicle {
+    using btRaycastVehicle::btRaycastVehicle;
+    std::array<bool, 4> contact{};
+    float still = 0.0f;
+    // What it had when it fell asleep, given back when it wakes.
+    btVector3 velocity{0, 0, 0};
+    btVector3 spin{0, 0, 0};
+
+    void Wake() {
+        still = 0.0f;
+        btRigidBody& body = *getRigidBody();
+        if (body.getActivationState() == DISABLE_DEACTIVATION) return;
+        const bool asleep = !body.isActive();
+        body.forceActivationState(DISABLE_DEACTIVATION);
+        if (!asleep) return;
+        body.setLinearVelocity(velocity);
+        body.setAngularVelocity(spin);
+    }
+
+    void updateAction(btCollisionWorld* world, btScalar step) override {
+        btRigidBody& body = *getRigidBody();
+        const int n = std::min(getNumWheels(), 4);
+        if (!body.isActive()) {
+            for (int i = 0; i < n; ++i)
+                getWheelInfo(i).m_raycastInfo.m_isInContact = contact[static_cast<std::size_t>(i)];
+            return;
+        }
+        // Woken by Bullet (something touched it): awake on these terms again.
+        if (body.getActivationState() != DISABLE_DEACTIVATION) {
+            body.forceActivationState(DISABLE_DEACTIVATION);
+            still = 0.0f;
+        }
+        constexpr float rest2 = kVehicleRestSpeed * kVehicleRestSpeed;
+        const bool resting = body.getLinearVelocity().length2() < rest2 &&
+                             body.getAngularVelocity().length2() < rest2;
+        still = resting ? still + step : 0.0f;
+        btRaycastVehicle::updateAction(world, step);
+        for (int i = 0; i < n; ++i)
+            contact[static_cast<std::size_t>(i)] = getWheelInfo(i).m_raycastInfo.m_isInContact;
+        if (still >= kVehicleSleepAfter) {
+            velocity = body.getLinearVelocity();
+            spin = body.getAngularVelocity();
+            body.forceActivationState(ISLAND_SLEEPING);
+        }
+    }
+};
+
 struct VehicleEntry {
     PhysicsWorld::WheelSetup setup;
     // The body's mass the wheels were tuned for.
     float mass = 0.0f;
     WheelRaycaster raycaster;
-    std::unique_ptr<btRaycastVehicle> vehicle;
+    std::unique_ptr<SleepingVehicle> vehicle;
+    // The controls of the last step: a change of them wakes the car.
+    PhysicsWorld::WheelControls controls;
 };
 
 struct BodyEntry {
@@ -252,6 +342,7 @@ struct BodyEntry {
     BodySettings settings;
     // World pose last read from or written to the transform.
     Pose pose;
+    PoseWatch watch;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<VehicleEntry> vehicle;
@@ -370,8 +461,36 @@ struct PhysicsWorld::Impl {
 
     void DropVehicle(BodyEntry& b) {
         if (!b.vehicle) return;
+        b.vehicle->vehicle->Wake();
         dynamics.removeAction(b.vehicle->vehicle.get());
         b.vehicle.reset();
+    }
+
+    // Something that may move a sleeping car (a push, a teleport, its controls, the ground
+    // changing under it) wakes it and starts its time at rest again.
+    static void Wake(BodyEntry& b) {
+        if (b.vehicle) b.vehicle->vehicle->Wake();
+    }
+
+    // A static collider moved, added or taken out near a sleeping car: Bullet does not wake
+    // a body for a static object, so the car is woken here. Its wheels reach below it.
+    void WakeVehiclesNear(const btCollisionObject& o) {
+        btVector3 lo, hi;
+        o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+        for (BodyEntry* b : bodyList) {
+            if (!b->vehicle || b->body->isActive()) continue;
+            btVector3 blo, bhi;
+            b->body->getAabb(blo, bhi);
+            const float reach = b->vehicle->setup.suspensionRestLength + b->vehicle->setup.radius;
+            const btVector3 pad(reach + 0.5f, reach + 0.5f, reach + 0.5f);
+            if (TestAabbAgainstAabb2(lo, hi, blo - pad, bhi + pad)) Wake(*b);
+        }
+    }
+
+    bool AnyVehicleAsleep() const {
+        for (const BodyEntry* b : bodyList)
+            if (b->vehicle && !b->body->isActive()) return true;
+        return false;
     }
 
     void MakeVehicle(BodyEntry& b, const PhysicsWorld::WheelSetup& s) {
@@ -392,7 +511,7 @@ struct PhysicsWorld::Impl {
         const btScalar inv = b.body->getInvMass();
         const btScalar mass = inv > 0 ? 1.0f / inv : 1.0f;
         tuning.m_maxSuspensionForce = 4.0f * mass * std::max(dynamics.getGravity().length(), 1.0f);
-        v->vehicle = std::make_unique<btRaycastVehicle>(tuning, b.body.get(), &v->raycaster);
+        v->vehicle = std::make_unique<SleepingVehicle>(tuning, b.body.get(), &v->raycaster);
         btRaycastVehicle& car = *v->vehicle;
         car.setCoordinateSystem(0, 1, 2);
         const btVector3 down(0, -1, 0);
@@ -440,9 +559,13 @@ struct PhysicsWorld::Impl {
 
     // Makes the Bullet object of an entry that stands on its own and adds it to the world.
     void Stand(ColliderEntry& e) {
-        if (e.btObject) dynamics.removeCollisionObject(e.btObject.get());
+        if (e.btObject) {
+            NoteStaticChange(e);
+            dynamics.removeCollisionObject(e.btObject.get());
+        }
         e.body = nullptr;
         e.pose = PoseIn(*e.object, nullptr);
+        e.watch.Note(*e.object, nullptr);
         NoteShape(e);
         e.btObject.reset();
         e.btShape = MakeShape(e.shape, e.pose.scale);
@@ -477,6 +600,11 @@ struct PhysicsWorld::Impl {
                 break;
         }
         dynamics.addCollisionObject(&o, group, mask);
+        NoteStaticChange(e);
+    }
+
+    void NoteStaticChange(const ColliderEntry& e) {
+        if (e.kind == kSolid && e.btObject && AnyVehicleAsleep()) WakeVehiclesNear(*e.btObject);
     }
 
     void AddStandalone(ColliderEntry& e) {
@@ -486,6 +614,7 @@ struct PhysicsWorld::Impl {
     }
 
     void DropStandalone(ColliderEntry& e) {
+        NoteStaticChange(e);
         dynamics.removeCollisionObject(e.btObject.get());
         ColliderEntry* last = standalone.back();
         standalone[e.slot] = last;
@@ -504,9 +633,11 @@ struct PhysicsWorld::Impl {
     void Rebuild(BodyEntry& b) {
         if (b.body && b.body->isInWorld()) dynamics.removeRigidBody(b.body.get());
         b.pose = PoseIn(*b.object, nullptr);
+        b.watch.Note(*b.object, nullptr);
         for (ColliderEntry* p : b.parts) {
             NoteShape(*p);
             p->pose = PoseIn(*p->object, b.object);
+            p->watch.Note(*p->object, b.object);
             p->btShape = MakeShape(p->shape, b.pose.scale * p->pose.scale);
         }
         auto childTransform = [&](const ColliderEntry& p) {
@@ -557,8 +688,10 @@ struct PhysicsWorld::Impl {
         body.setFlags(bodyFlags);
         body.setUserPointer(&b);
         body.setUserIndex(kBody);
-        // Bodies never sleep: a level has few of them, and a sleeping one would not notice
-        // a static collider moved into it.
+        // Bodies never sleep in Bullet's way: a level has few of them, and a sleeping one
+        // would not notice a static collider moved into it. A car sleeps in its own way
+        // (SleepingVehicle), woken by whatever may move it; a rebuild wakes it.
+        if (b.vehicle) b.vehicle->vehicle->Wake();
         body.forceActivationState(DISABLE_DEACTIVATION);
         const btTransform pose(Bt(b.pose.rotation), Bt(b.pose.position));
         body.setWorldTransform(pose);
@@ -712,6 +845,8 @@ glm::vec3 PhysicsWorld::gravity() const {
 
 void PhysicsWorld::setGravity(const glm::vec3& g) {
     impl_->dynamics.setGravity(Bt(g));
+    for (BodyEntry* b : impl_->bodyList)
+        Impl::Wake(*b);
 }
 
 std::size_t PhysicsWorld::colliderCount() const {
@@ -826,15 +961,20 @@ glm::vec3 PhysicsWorld::AngularVelocityOf(const Rigidbody& rb) const {
 void PhysicsWorld::SetVelocity(Rigidbody& rb, const glm::vec3& v) {
     rb.velocity_ = v;
     auto it = impl_->bodies.find(&rb);
-    if (it != impl_->bodies.end() && !it->second->settings.isKinematic)
-        it->second->body->setLinearVelocity(Bt(v));
+    if (it == impl_->bodies.end() || it->second->settings.isKinematic) return;
+    btRigidBody& body = *it->second->body;
+    // Holding a sleeping car still (setting the zero it has) keeps it asleep.
+    if (body.getLinearVelocity() != Bt(v)) Impl::Wake(*it->second);
+    body.setLinearVelocity(Bt(v));
 }
 
 void PhysicsWorld::SetAngularVelocity(Rigidbody& rb, const glm::vec3& w) {
     rb.angularVelocity_ = w;
     auto it = impl_->bodies.find(&rb);
-    if (it != impl_->bodies.end() && !it->second->settings.isKinematic)
-        it->second->body->setAngularVelocity(Bt(w));
+    if (it == impl_->bodies.end() || it->second->settings.isKinematic) return;
+    btRigidBody& body = *it->second->body;
+    if (body.getAngularVelocity() != Bt(w)) Impl::Wake(*it->second);
+    body.setAngularVelocity(Bt(w));
 }
 
 // ---- vehicles --------------------------------------------------------------------------
@@ -853,13 +993,24 @@ bool PhysicsWorld::DriveVehicle(Rigidbody& rb, const WheelSetup& setup,
         m.MakeVehicle(b, setup);
     btRaycastVehicle& car = *b.vehicle->vehicle;
     auto finite = [](float f) { return std::isfinite(f) ? f : 0.0f; };
+    WheelControls applied;
+    applied.steering = finite(controls.steering);
+    bool pulled = false;
     for (int i = 0; i < 4; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        car.applyEngineForce(finite(controls.engineForce[k]), i);
+        applied.engineForce[k] = finite(controls.engineForce[k]);
+        applied.brakeForce[k] = std::max(finite(controls.brakeForce[k]), 0.0f);
+        pulled = pulled || applied.engineForce[k] != 0.0f;
+        car.applyEngineForce(applied.engineForce[k], i);
         // Bullet's brake is an impulse per step.
-        car.setBrake(std::max(finite(controls.brakeForce[k]), 0.0f) * m.step, i);
-        car.setSteeringValue(i < 2 ? finite(controls.steering) : 0.0f, i);
+        car.setBrake(applied.brakeForce[k] * m.step, i);
+        car.setSteeringValue(i < 2 ? applied.steering : 0.0f, i);
     }
+    // The same brakes and wheels straight, step after step, leave a parked car asleep.
+    const WheelControls& last = b.vehicle->controls;
+    if (pulled || applied.brakeForce != last.brakeForce || applied.steering != last.steering)
+        Impl::Wake(b);
+    b.vehicle->controls = applied;
     return true;
 }
 
@@ -871,6 +1022,11 @@ void PhysicsWorld::RemoveVehicle(Rigidbody& rb) {
 bool PhysicsWorld::HasVehicle(const Rigidbody& rb) const {
     auto it = impl_->bodies.find(&rb);
     return it != impl_->bodies.end() && it->second->vehicle;
+}
+
+bool PhysicsWorld::VehicleAsleep(const Rigidbody& rb) const {
+    auto it = impl_->bodies.find(&rb);
+    return it != impl_->bodies.end() && it->second->vehicle && !it->second->body->isActive();
 }
 
 bool PhysicsWorld::VehicleWheels(const Rigidbody& rb, std::array<WheelPose, 4>& wheels) const {
@@ -918,29 +1074,40 @@ void PhysicsWorld::SyncTransforms() {
             retyped.emplace_back(e.collider);
             continue;
         }
-        // Most colliders are roots that do not move: their locals are the pose.
+        // Most colliders do not move: a root's locals are its pose, and a child's pose is
+        // composed again only when a local along its chain changed.
         const Transform& t = *e.transform;
-        const bool still = !e.object->parent() && Same(t.localPosition, e.pose.position) &&
-                           Same(t.localRotation, e.pose.rotation) &&
-                           Same(t.localScale, e.pose.scale);
+        const bool still = !e.object->parent() ? Same(t.localPosition, e.pose.position) &&
+                                                     Same(t.localRotation, e.pose.rotation) &&
+                                                     Same(t.localScale, e.pose.scale)
+                                               : !e.watch.Changed(*e.object, nullptr);
         const Pose p = still ? e.pose : PoseIn(*e.object, nullptr);
+        if (!still) e.watch.Note(*e.object, nullptr);
         if (p.scale != e.pose.scale || ShapeChanged(e)) {
             m.Stand(e);
         } else if (!still && !(p == e.pose)) {
+            m.NoteStaticChange(e);
             e.pose = p;
             e.btObject->setWorldTransform(Impl::StandTransform(e));
             m.dynamics.updateSingleAabb(e.btObject.get());
+            m.NoteStaticChange(e);
         }
     }
     for (BodyEntry* bp : m.bodyList) {
         BodyEntry& b = *bp;
-        const Pose p = PoseIn(*b.object, nullptr);
+        const bool moved = b.watch.Changed(*b.object, nullptr);
+        const Pose p = moved ? PoseIn(*b.object, nullptr) : b.pose;
+        if (moved) b.watch.Note(*b.object, nullptr);
         bool rebuild = !(m.Read(*b.rb) == b.settings) || p.scale != b.pose.scale;
         for (ColliderEntry* part : b.parts) {
             const Collider& c = *part->collider;
             if (c.isTrigger) retyped.emplace_back(part->collider);
-            rebuild =
-                rebuild || ShapeChanged(*part) || !(PoseIn(*part->object, b.object) == part->pose);
+            if (rebuild || ShapeChanged(*part)) {
+                rebuild = true;
+            } else if (part->watch.Changed(*part->object, b.object)) {
+                rebuild = !(PoseIn(*part->object, b.object) == part->pose);
+                if (!rebuild) part->watch.Note(*part->object, b.object);
+            }
         }
         btRigidBody& body = *b.body;
         if (rebuild) {
@@ -953,12 +1120,18 @@ void PhysicsWorld::SyncTransforms() {
             body.setWorldTransform(t);
             if (!b.settings.isKinematic) body.setInterpolationWorldTransform(t);
             m.dynamics.updateSingleAabb(&body);
+            Impl::Wake(b);
         }
         Rigidbody& rb = *b.rb;
         if (!b.settings.isKinematic) {
-            if (rb.force_ != glm::vec3(0.0f)) body.applyCentralForce(Bt(rb.force_));
-            if (rb.velocityChange_ != glm::vec3(0.0f))
+            if (rb.force_ != glm::vec3(0.0f)) {
+                body.applyCentralForce(Bt(rb.force_));
+                Impl::Wake(b);
+            }
+            if (rb.velocityChange_ != glm::vec3(0.0f)) {
                 body.setLinearVelocity(body.getLinearVelocity() + Bt(rb.velocityChange_));
+                Impl::Wake(b);
+            }
         }
         rb.force_ = glm::vec3(0.0f);
         rb.velocityChange_ = glm::vec3(0.0f);
@@ -986,6 +1159,7 @@ void PhysicsWorld::FixedStep() {
         const btTransform& t = b->body->getWorldTransform();
         b->object->transform().SetPositionAndRotation(Glm(t.getOrigin()), Glm(t.getRotation()));
         b->pose = PoseIn(*b->object, nullptr);
+        b->watch.Note(*b->object, nullptr);
     }
     m.Gather();
     // Handlers run only now, with the step finished; whatever they switch off meanwhile
@@ -1131,6 +1305,7 @@ glm::vec3 PhysicsWorld::CharacterCenter(CharacterController& cc) {
         m.Stand(e);
     } else if (!(p == e.pose)) {
         e.pose = p;
+        e.watch.Note(*e.object, nullptr);
         e.btObject->setWorldTransform(Impl::StandTransform(e));
         m.dynamics.updateSingleAabb(e.btObject.get());
     }
@@ -1242,6 +1417,7 @@ void PhysicsWorld::PlaceCharacter(CharacterController& cc, const glm::vec3& from
     Transform& t = cc.transform();
     t.setPosition(t.position() + (to - from));
     e.pose = PoseIn(*e.object, nullptr);
+    e.watch.Note(*e.object, nullptr);
     e.btObject->setWorldTransform(Impl::StandTransform(e));
     m.dynamics.updateSingleAabb(e.btObject.get());
 }

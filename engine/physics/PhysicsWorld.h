@@ -93,6 +93,9 @@ class PhysicsWorld : public WorldSystem, public std::enable_shared_from_this<Phy
     bool DriveVehicle(Rigidbody& rb, const WheelSetup& setup, const WheelControls& controls);
     void RemoveVehicle(Rigidbody& rb);
     bool HasVehicle(const Rigidbody& rb) const;
+    // A car that stood still for two seconds sleeps, casting no wheel rays, until a force,
+    // a teleport, a change of its controls, a touch or the ground changing near it.
+    bool VehicleAsleep(const Rigidbody& rb) const;
     // World poses of the wheels where the last step left the body; false without a vehicle.
     bool VehicleWheels(const Rigidbody& rb, std::array<WheelPose, 4>& wheels) const;
 

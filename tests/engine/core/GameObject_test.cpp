@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
 #include <vector>
@@ -62,6 +63,50 @@ TEST_F(GameObjectTest, TagLookupsSkipInactiveObjects) {
     EXPECT_EQ(world->FindWithTag("Enemy"), &world.Object("Keeper"));
     EXPECT_EQ(world->FindWithTag("Nobody"), nullptr);
     EXPECT_TRUE(world->FindGameObjectsWithTag("Nobody").empty());
+}
+
+// Lookups are answered from what the last one found until the tree changes: each change
+// that could alter the answer is seen by the next lookup.
+TEST_F(GameObjectTest, TagLookupsSeeEveryChangeToTheTree) {
+    struct Case {
+        const char* change;
+        std::function<void()> act;
+        const char* found;  // path of the object found, "" for none
+    };
+    const Case cases[] = {
+        {"as loaded", [] {}, "Level/A"},
+        {"the first one retagged", [&] { world.Object("Level/A").setTag("Friend"); },
+         "Level/Group/Deep/D"},
+        {"an inactive one switched on", [&] { world.Object("Level/Group/C").SetActive(true); },
+         "Level/Group/C"},
+        {"one made earlier in order", [&] { world.Object("Level/Group/Deep").SetAsFirstSibling(); },
+         "Level/Group/Deep/D"},
+        {"moved under another parent",
+         [&] { world.Object("Level/Group/Deep/D").SetParent(world.Object("Level/Hud").parent()); },
+         "Level/Group/C"},
+        {"a new tagged object",
+         [&] {
+             GameObject& n = world->CreateGameObject("New", &world.Object("Level"));
+             n.setTag("Enemy");
+             n.SetAsFirstSibling();
+         },
+         "Level/New"},
+        {"its parent switched off", [&] { world.Object("Level").SetActive(false); }, "Keeper"},
+        {"the last one removed, after the frame",
+         [&] {
+             world->Destroy(world.Object("Keeper"));
+             world.Frames(1);
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.act();
+        GameObject* found = world->FindWithTag("Enemy");
+        EXPECT_EQ(found ? found->Path() : "", c.found);
+        // Asked again without a change: the same answer.
+        EXPECT_EQ(world->FindWithTag("Enemy"), found);
+    }
 }
 
 struct PathCase {

@@ -149,5 +149,43 @@ TEST(ColliderTest, ChangesToFieldsAndTransformsTakeEffectAtTheNextStep) {
     EXPECT_NEAR(hit.distance, 9.0f, 1e-3f);
 }
 
+// A collider's pose is made again only when a local along its chain changed: each change,
+// at any depth, and a move there and back between two steps, still reaches it.
+TEST(ColliderTest, AChildColliderFollowsEveryMoveOfItsChain) {
+    TestWorld world;
+    GameObject& top = Place(world.world(), "Top", {0, 0, 0});
+    GameObject& mid = Place(world.world(), "Mid", {0, 0, 0}, &top);
+    GameObject& go = Place(world.world(), "Box", {0, 0, 0}, &mid);
+    go.AddComponent<BoxCollider>();
+    GameObject& other = Place(world.world(), "Other", {-3, 0, 0});
+    struct Case {
+        const char* change;
+        std::function<void()> act;
+        float distance;  // of a ray along +x from x = -10
+    };
+    const Case cases[] = {
+        {"as made", [] {}, 9.5f},
+        {"the top moved", [&] { top.transform().localPosition.x = 2; }, 11.5f},
+        {"the middle moved", [&] { mid.transform().localPosition.x = -1; }, 10.5f},
+        {"the top scaled", [&] { top.transform().localScale = glm::vec3(2); }, 9.0f},
+        {"the top moved away and back before the step",
+         [&] {
+             top.transform().localPosition.x = 7;
+             world.Frames(1);
+             top.transform().localPosition.x = 2;
+         },
+         9.0f},
+        {"moved under another parent", [&] { go.SetParent(&other, false); }, 6.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.act();
+        world.Frames(1);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(world.world(), {-10, 0, 0}, {1, 0, 0}, 100.0f, hit));
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    }
+}
+
 }  // namespace
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "engine/core/World.h"
@@ -68,6 +69,91 @@ TEST_F(CarTest, ItRestsOnItsWheels) {
     EXPECT_LT(car->speed(), 0.05f);
     ASSERT_NE(Physics::Find(world.world()), nullptr);
     EXPECT_TRUE(Physics::Find(world.world())->HasVehicle(*rb));
+}
+
+TEST_F(CarTest, ParkedItFallsAsleepOnItsWheelsAndStaysPut) {
+    PhysicsWorld& physics = *Physics::Find(world.world());
+    world.RunFor(0.5);
+    EXPECT_FALSE(physics.VehicleAsleep(*rb)) << "asleep before two seconds at rest";
+    world.RunFor(4.0);
+    ASSERT_TRUE(physics.VehicleAsleep(*rb));
+    const glm::vec3 at = car->transform().position();
+    world.RunFor(5.0);
+    EXPECT_TRUE(physics.VehicleAsleep(*rb));
+    EXPECT_TRUE(car->grounded()) << "its wheels keep the ground they stood on";
+    EXPECT_EQ(car->transform().position(), at);
+    EXPECT_LT(car->speed(), 0.01f);
+}
+
+TEST_F(CarTest, WhateverMayMoveAParkedCarWakesIt) {
+    PhysicsWorld& physics = *Physics::Find(world.world());
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::function<void()> undo;
+    };
+    GameObject* dropped = nullptr;
+    const Case cases[] = {
+        {"a push",
+         [&] {
+             rb->AddForce({0, 0, 6000.0f});
+         },
+         [] {}},
+        {"a change of velocity",
+         [&] {
+             rb->setVelocity({0, 0, 1.0f});
+         },
+         [] {}},
+        {"a teleport",
+         [&] {
+             car->transform().setPosition({4, 0.87f, 0});
+         },
+         [] {}},
+        {"the driver's throttle",
+         [&] {
+             TakeOver();
+             Drive(1);
+         },
+         [&] {
+             Drive(0);
+             car->canControl = false;
+             car->KillEngine();
+         }},
+        {"a box dropped on its roof",
+         [&] {
+             const glm::vec3 top = car->transform().position() + glm::vec3(0, 2.5f, 0);
+             dropped = &Place(world.world(), "Crate", top);
+             AddBox(*dropped, {0.5f, 0.5f, 0.5f});
+             dropped->AddComponent<Rigidbody>()->mass = 50;
+         },
+         [&] { world->Destroy(*dropped); }},
+        {"a static wall set down beside it",
+         [&] {
+             const glm::vec3 side = car->transform().position() + glm::vec3(1.3f, 0, 0);
+             dropped = &Box(world.world(), "Wall", side, {0.5f, 2, 6});
+         },
+         [&] { world->Destroy(*dropped); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world.RunFor(5.0);
+        ASSERT_TRUE(physics.VehicleAsleep(*rb));
+        c.act();
+        // Long enough for the box to reach the roof, short of falling asleep again.
+        world.RunFor(1.0);
+        EXPECT_FALSE(physics.VehicleAsleep(*rb));
+        c.undo();
+        UntilStopped(20);
+    }
+}
+
+TEST_F(CarTest, AParkedCarFallsWhenTheGroundUnderItGoes) {
+    world.RunFor(5.0);
+    ASSERT_TRUE(Physics::Find(world.world())->VehicleAsleep(*rb));
+    const float y = car->transform().position().y;
+    world->Destroy(*world->Find("Ground"));
+    world.RunFor(0.5);
+    EXPECT_LT(car->transform().position().y, y - 0.5f);
 }
 
 TEST_F(CarTest, ThrottleMovesItOnlyWithInputAcceptedAndTheEngineRunning) {
