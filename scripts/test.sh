@@ -5,9 +5,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs=$(nproc)
+# HOMEDAY_LINE_TABLES=1 (CI sets it) builds with line tables only instead of full debug
+# information: about a fifth faster, and failures still name file and line.
+configure=()
+if [[ -n "${HOMEDAY_LINE_TABLES:-}" ]]; then configure+=(-DCMAKE_CXX_FLAGS_DEBUG=-g1); fi
 for preset in ${HOMEDAY_PRESETS:-dev asan}; do
     echo "== $preset: configure and build"
-    cmake --preset "$preset" >/dev/null
+    cmake --preset "$preset" "${configure[@]}" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"
     echo "== $preset: test"
     ctest --preset "$preset" -j "$jobs"
