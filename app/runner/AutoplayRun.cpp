@@ -8,6 +8,7 @@
 #include "app/runner/PlayScriptRule.h"
 #include "autoplay/Autopilot.h"
 #include "autoplay/HiddenObjectRun.h"
+#include "engine/audio/RecordingAudioDevice.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/KeyValueStore.h"
 
@@ -134,6 +135,10 @@ int AutoplayRun::Run(const Options& o, std::ostream& out, std::ostream& err) {
         for (int level : o.levels)
             if (!PlayLevel(game, level, o.dt, out)) ++lost;
         if (!soak) break;
+        // The headless sound double remembers every clip it played, for tests to read;
+        // nothing reads it here, and over a soak it grows by kilobytes a loop.
+        if (auto* sound = dynamic_cast<engine::RecordingAudioDevice*>(&game.audio()))
+            sound->Clear();
         const std::size_t memory = ResidentBytes();
         if (loop == 1) firstLoop = memory;
         const double growth =
